@@ -19,6 +19,7 @@
 #include "objects/drawing/picture_clipboard.h"
 #include "objects/drawing/picture_temp.h"
 #include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -212,10 +213,8 @@ LRESULT sheetProc(HWND d, UINT m, WPARAM w, LPARAM) {
             const bool picture = kind() == kPropPicture || kind() == kPropOle;
             if (picture && current >= 0 && current == pageIndexOf(kPagePicture)) {
                 ObjPropRecord& r = rec();
-                r.box.width = static_cast<std::int32_t>(
-                    static_cast<std::int64_t>(g_sheet->naturalW) * r.picture.hScale / 100);
-                r.box.height = static_cast<std::int32_t>(
-                    static_cast<std::int64_t>(g_sheet->naturalH) * r.picture.vScale / 100);
+                r.box.width = L20_MulDiv(g_sheet->naturalW, r.picture.hScale, 100);
+                r.box.height = L20_MulDiv(g_sheet->naturalH, r.picture.vScale, 100);
             }
             L20_EndDialog(d, 1);
             return 1;
@@ -475,6 +474,67 @@ void initSpacing(HWND d) {
     if (kind() == kPropEquation) enableRange(d, 2020, 2030, false);
 }
 
+// ---- The caption's place, shown small: the object as a black frame
+// of 60 % of the sample, the sample word where the caption would stand.
+
+constexpr int kCaptionPreviewFrame = 2030;
+constexpr int kCaptionWordText = RES_TEXT(5934);
+constexpr int kCaptionWordPixels = 11;
+
+// The caption position the list shows: places inside the picture are
+// offered to pictures only.
+int listedCaptionPosition(HWND page) {
+    const int row = std::max(selection(page, kCaptionList), 0);
+    return !insidePictures() && row > 1 ? row + 2 : row;
+}
+
+void paintCaptionPreview(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc && g_sheet) {
+        const int px = L20_DcPixToLogW(dc, 1);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        L20_DcFillRect(dc, {0, 0, client.right * px, client.bottom * px}, 0xFFFFFF);
+        const int w = client.right * 6 / 10, h = client.bottom * 6 / 10;
+        const int x0 = (client.right - w) / 2, y0 = (client.bottom - h) / 2;
+        L20_DcSetPen(dc, DcPenStyle::Solid, px, 0x000000);
+        L20_DcSetBrush(dc, kColorNone);
+        L20_DcRectangle(dc, {x0 * px, y0 * px, w * px, h * px});
+        const SamplePoint at =
+            DlgObjProp_CaptionSamplePoint(listedCaptionPosition(GetParent(hwnd)), x0, y0, w, h);
+        const HString word = Code_Utf8ToHStr(text(kCaptionWordText));
+        DcFontSet fonts;
+        fonts.size = kCaptionWordPixels * px;
+        L20_DcSetFonts(dc, fonts);
+        L20_DcSetTextColor(dc, 0x000000);
+        std::vector<std::int32_t> xs;
+        std::int32_t x = at.x * px;
+        for (const HChar c : word) {
+            xs.push_back(x);
+            x += c < 0x80 ? fonts.size / 2 : fonts.size;
+        }
+        L20_DcTextOut(dc, at.y * px + fonts.size, word, xs);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+LRESULT captionPreviewProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_PAINT) {
+        paintCaptionPreview(hwnd);
+        return 0;
+    }
+    return DefWindowProc(hwnd, m, w, l);
+}
+
+HWND captionPreview(HWND d) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = captionPreviewProc;
+    wc.lpszClassName = "CaptionPlacePreview";
+    RegisterClass(&wc);
+    return dlg::windowOverFrame(d, kCaptionPreviewFrame, wc.lpszClassName);
+}
+
 void applySpacing(HWND d) {
     ObjPropBox& b = rec().box;
     if (kind() == kPropDrawing) {
@@ -491,10 +551,13 @@ void applySpacing(HWND d) {
     b.captionGap = spinValue(d, kCaptionGap);
 }
 
-LRESULT spacingProc(HWND d, UINT m, WPARAM, LPARAM) {
+LRESULT spacingProc(HWND d, UINT m, WPARAM w, LPARAM) {
+    static HWND preview = nullptr;
     switch (m) {
         case WM_INITDIALOG:
             initSpacing(d);
+            preview = captionPreview(d);
+            if (preview && kind() == kPropEquation) EnableWindow(preview, FALSE);
             return 0;
         case kTabPageShown:
             L20_DialogInitDone(d);
@@ -502,6 +565,10 @@ LRESULT spacingProc(HWND d, UINT m, WPARAM, LPARAM) {
         case kTabPageApply:
             applySpacing(d);
             return 1;
+        case WM_COMMAND:
+            if (LOWORD(w) == kCaptionList && HIWORD(w) == CBN_SELCHANGE && preview)
+                InvalidateRect(preview, nullptr, FALSE);
+            return 0;
         default:
             return 0;
     }
@@ -1260,6 +1327,27 @@ int DlgObjProp_Run(ObjPropRecord* record, const ObjPropContext* context) {
     const int result = Dlg_RunModal(kSheetTemplate, nullptr, &sheetProc, record);
     g_sheet = outer;
     return result < 0 ? 0 : result;
+}
+
+SamplePoint DlgObjProp_CaptionSamplePoint(int position, int x0, int y0, int w, int h) {
+    switch (position) {
+        case 1:
+            return {x0, y0 - 16};
+        case 2:
+            return {x0, y0 + h - 16};
+        case 3:
+            return {x0, y0};
+        case 4:
+            return {x0 - 22, y0 + h - 16};
+        case 5:
+            return {x0 - 22, y0};
+        case 6:
+            return {x0 + w, y0 + h - 16};
+        case 7:
+            return {x0 + w, y0};
+        default:
+            return {x0, y0 + h};
+    }
 }
 
 int DlgObjProp_LastPage(int kind) {

@@ -116,6 +116,16 @@ struct ObjPropContext {
 int DlgObjProp_Run(ObjPropRecord* record, const ObjPropContext* context);
 inline constexpr int kSheetConfirmedGoIn = 56;
 // The page the sheet last closed with OK on, for a kind (0 at first).
+// Where the spacing page's sample shows the caption's word (its top left,
+// in pixels) for caption position 0..7, around an object drawn at (x0, y0)
+// with size w by h: below, above, inside at the foot or head, left at the
+// foot or head, right at the foot or head.
+struct SamplePoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const SamplePoint&) const = default;
+};
+SamplePoint DlgObjProp_CaptionSamplePoint(int position, int x0, int y0, int w, int h);
 int DlgObjProp_LastPage(int kind);
 // Forgets the remembered pages: every kind opens on its first page again.
 void DlgObjProp_ForgetPages();

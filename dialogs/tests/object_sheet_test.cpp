@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/objects/float_obj.h"
 #include "dialogs/tests/colour_stand_ins.h"
 #include "objects/drawing/drawing_style.h"
+#include "platform/draw/draw_context.h"
 #include "platform/errors.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -349,6 +352,41 @@ TEST_F(ObjectSheetTest, ABoxCaptionSkipsThePlacesInsideAPicture) {
     });
     ASSERT_EQ(DlgObjProp_Run(&r, &context), 1);
     EXPECT_EQ(r.box.captionPos, 5);
+}
+
+// The spacing page's sample puts the caption's word where each place
+// stands around the object (drawn at 10, 20, 60 by 40 pixels).
+TEST(CaptionSampleTest, EachPlaceHasItsPoint) {
+    const struct {
+        int position;
+        SamplePoint at;
+    } cases[] = {
+        {0, {10, 60}}, {1, {10, 4}},  {2, {10, 44}}, {3, {10, 20}},
+        {4, {-12, 44}}, {5, {-12, 20}}, {6, {70, 44}}, {7, {70, 20}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DlgObjProp_CaptionSamplePoint(c.position, 10, 20, 60, 40), c.at) << c.position;
+}
+
+// The sample follows the place chosen in the list.
+TEST_F(ObjectSheetTest, TheCaptionSampleFollowsThePlaceChosen) {
+    Draw_InstallPaintContexts();  // windows paint as in the program
+    ObjPropRecord r = drawingRecord(kPropPicture);
+    ObjPropContext context;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ASSERT_TRUE(d.selectPage(1));
+        DialogDriver s = d.page(1);
+        ASSERT_TRUE(s.visible(2030));
+        const RECT sample = s.itemRect(2030);
+        const std::vector<long> below = Ui_WindowPixels(s.dialog(), sample);
+        EXPECT_TRUE(s.select(2022, 7));
+        const std::vector<long> right = Ui_WindowPixels(s.dialog(), sample);
+        EXPECT_NE(below, right) << "the sample shows the new place";
+        EXPECT_NE(std::count(right.begin(), right.end(), 0x000000L), 0) << "the object is drawn";
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgObjProp_Run(&r, &context), 1);
+    EXPECT_EQ(r.box.captionPos, 7);
 }
 
 // The sheet opens again on the page it was last confirmed on, per kind.
