@@ -57,13 +57,14 @@ bool enterControl(Paragraph* para, std::int32_t index) {
 // Steps from the caret to the next piece of its paragraph: 1 on text, 3
 // on text after controls passed, 2 at the next paragraph's start, 4 in an
 // inner text entered, 5 past the control whose text was left, 0 at the
-// end of the text.
-int stepOverControls(bool enter) {
-    Paragraph* para = g_caret->para;
+// end of the text. `doc` is the current document, whose caret the moves
+// and actions below move.
+int stepOverControls(Document& doc, bool enter) {
+    Paragraph* para = doc.caret.para;
     if (!para) return 0;
     const std::int32_t last = para->length - 1;
     bool passed = false;
-    for (std::int32_t i = std::min(g_caret->index, last); i < last;) {
+    for (std::int32_t i = std::min(doc.caret.index, last); i < last;) {
         const HChar u = Para_Text(para)[i];
         if (u > 31) {
             Caret_DoSetPos(para, i);
@@ -77,13 +78,14 @@ int stepOverControls(bool enter) {
         Caret_DoSetPos(para->next, 0);
         return 2;
     }
-    if (!enter || g_edit->textKind == kTextBody) return 0;
-    if (g_edit->textKind == kTextCell && Cell_GotoNext(false)) return 4;
+    if (!enter || doc.edit.textKind == kTextBody) return 0;
+    if (doc.edit.textKind == kTextCell && Cell_GotoNext(false)) return 4;
     Cmd_Execute(kActLeaveInnerText, kRunWithDialog, nullptr, 0);
     // Leaving puts the caret on the control: past it.
-    Paragraph* outer = g_caret->para;
-    const HChar u = outer ? Para_Text(outer)[g_caret->index] : 0;
-    if (outer && u < 32 && u != kCtrlParaEnd) Caret_DoSetPos(outer, g_caret->index + Ctrl_UnitLength(u));
+    Paragraph* outer = doc.caret.para;
+    const HChar u = outer ? Para_Text(outer)[doc.caret.index] : 0;
+    if (outer && u < 32 && u != kCtrlParaEnd)
+        Caret_DoSetPos(outer, doc.caret.index + Ctrl_UnitLength(u));
     return 5;
 }
 
@@ -103,8 +105,10 @@ void placeOn(TextPos from, TextPos to, bool atEnd, bool select) {
 int Api_MoveToGetNext(ApiCall& call) {
     RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    if (!g_curDoc) return 0;
-    switch (stepOverControls(!Dde_IsWord(call.arg(1), "skipctrl"))) {
+    // The document the call selected, now the current one.
+    Document* const doc = g_curDoc;
+    if (!doc) return 0;
+    switch (stepOverControls(*doc, !Dde_IsWord(call.arg(1), "skipctrl"))) {
         case 0:
             return 0;
         case 2:
