@@ -387,7 +387,7 @@ int Label_GetCurrentLayout(Document* doc, LabelDocLayout* layout) {
     // A page that is no longer one label (its paper edited in the
     // catalogue, or the page set up by hand) would not fit the labels it
     // prints on: it becomes one label again.
-    if (doc == g_curDoc && !Label_PageIsLabel(doc, p)) applyLabelPage(p);
+    if (!Label_PageIsLabel(doc, p)) applyLabelPage(p);
     return 1;
 }
 

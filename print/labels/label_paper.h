@@ -128,8 +128,9 @@ void Label_SetCurrentCompany(std::string_view company);
 
 // The document as a label document: 1 and its layout (may be null) when
 // its summary names a paper of the catalogue, else 0. A label document
-// whose page is no longer one label of its paper (the current document,
-// which the page set-up changes) gets the label's page set-up again.
+// whose page is no longer one label of its paper gets the label's page
+// set-up again: `doc` is the current document, which the page set-up
+// changes (every caller asks about the document it prints or shows).
 int Label_GetCurrentLayout(Document* doc, LabelDocLayout* layout);
 // The document's company and paper from its summary.
 bool Label_DocumentPaper(const Document* doc, std::string* company, std::string* name);
