@@ -487,14 +487,24 @@ std::int32_t Scrap_CopyCmd(int flags, std::string* buffer, int code) {
     buffer->clear();
     // Paragraphs are separated by CR LF in the exported text.
     for (Paragraph* p = body->next; p != body; p = p->next) {
-        std::string part(static_cast<std::size_t>(p->length) * 4 + 4, '\0');
-        RangeExport rec;
-        rec.para = p;
-        rec.to = p->length - 1;
-        rec.output = part.data();
-        rec.outputSize = static_cast<std::int32_t>(part.size() / unitBytes);
-        rec.code = code;
-        const std::int32_t n = Text_RangeExport(rec);
+        // A link's words make the text longer than its paragraph: a part
+        // that fills its buffer is made again in a larger one.
+        std::size_t bytes = static_cast<std::size_t>(p->length) * 4 + 4;
+        std::string part;
+        std::int32_t n = 0;
+        for (;;) {
+            part.assign(bytes, '\0');
+            RangeExport rec;
+            rec.para = p;
+            rec.to = p->length - 1;
+            rec.output = part.data();
+            rec.outputSize = static_cast<std::int32_t>(part.size() / unitBytes);
+            rec.code = code;
+            n = Text_RangeExport(rec);
+            constexpr std::size_t kMaxPartBytes = std::size_t{1} << 28;
+            if (n < rec.outputSize - 2 || bytes >= kMaxPartBytes) break;
+            bytes *= 2;
+        }
         buffer->append(part.data(), static_cast<std::size_t>(n) * unitBytes);
         if (p->next == body) break;
         if (code == kUnitsCode) {

@@ -1,6 +1,7 @@
 // Selecting, moving, finding and replacing as a client does; the find
 // functions leave the user's find settings byte for byte as they were.
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,53 @@ TEST_F(SelectionFunctionsTest, GetTextReadsTheWordAtTheCaret) {
     Caret_DoSetPos(g_docInfo->body->next, 0);
     const Bytes none = fx("GetText", "word");
     EXPECT_EQ(std::string(none.begin() + 4, none.end()), std::string(2, '\0'));
+}
+
+// A web page's link stands in its line as a hypertext button: the text of
+// a range, of the selection and of the whole line holds the link's words
+// in their place, in the client's code as in the program's; a link of
+// many words alone in its paragraph comes whole.
+TEST_F(SelectionFunctionsTest, GetTextReadsTheWordsOfALink) {
+    std::string longWords;
+    for (int i = 0; i < 40; ++i) longWords += "word" + std::to_string(i) + " ";
+    longWords += "end";
+    const std::string page = dir_ + "link.html";
+    {
+        std::ofstream out(page);
+        out << "<html><body><p>Read <a href=\"http://example.org/\">the guide</a> "
+               "today.</p><p><a href=\"http://example.org/2\">"
+            << longWords << "</a></p></body></html>";
+    }
+    ASSERT_EQ(DocFile_Open(page, "", nullptr, 0), 1) << L20_GetErrorStr();
+    const Paragraph* first = g_docInfo->body;
+    ASSERT_NE(first->next, first);
+    bool hasButton = false;
+    for (std::int32_t i = 0; i < first->length; ++i)
+        if (Para_Text(first)[i] == kCtrlBox) hasButton = true;
+    ASSERT_TRUE(hasButton) << "the link is a hypertext button";
+    const std::string end = std::to_string(first->length - 1);
+    const std::string secondEnd = std::to_string(first->next->length - 1);
+    struct Case {
+        std::string call;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"FXGetText(" + key_ + ", range, 0, 0, 0, " + end + ")", "Read the guide today."},
+        {"CMGetText(" + key_ + ", range, 0, 0, 0, " + end + ")", "Read the guide today."},
+        {"FXGetText(" + key_ + ", range, 1, 0, 1, " + secondEnd + ")", longWords},
+        {"FXGetText(" + key_ + ", range, 0, 0, 1, " + secondEnd + ")",
+         "Read the guide today.\r\n" + longWords},
+    };
+    for (const Case& c : cases) {
+        const Bytes reply = run(c_, c.call);
+        ASSERT_GT(reply.size(), 4u) << c.call;
+        const std::string text(reply.begin() + 4, reply.end());
+        EXPECT_EQ(text.substr(0, text.find('\0')), c.want) << c.call;
+    }
+    ASSERT_EQ(fx("SelectText", "range, 0, 0, 0, " + end), ints({0, 0}));
+    const Bytes selected = fx("GetText", "selection");
+    const std::string text(selected.begin() + 4, selected.end());
+    EXPECT_EQ(text.substr(0, text.find('\0')), "Read the guide today.");
 }
 
 // "scrpos" clicks the text at a point of the view (x high, y low).
