@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QToolTip>
 
 #include <strings.h>
@@ -29,6 +30,9 @@ class ControlEvents : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!Ui_FindAlive(hwnd_)) return QObject::eventFilter(watched, event);
         if (event->type() == QEvent::FocusIn) Ui_NoteFocusMoved(hwnd_);
+        if (event->type() == QEvent::KeyPress &&
+            unclaimedAltLetter(*static_cast<QKeyEvent*>(event)))
+            return true;
         if (event->type() == QEvent::ToolTip) {
             const QPoint at = static_cast<QHelpEvent*>(event)->globalPos();
             Ui_QueueInput(hwnd_, kCtlUserAction, static_cast<WPARAM>(UserAction::Tooltip),
@@ -39,6 +43,18 @@ class ControlEvents : public QObject {
     }
 
   private:
+    // Alt with a letter that no access key of the dialog took reaches the
+    // control with the letter as its text: a field would type it and a
+    // list jump to it. It does nothing, as Alt+letter does in dialogs
+    // elsewhere; Ctrl+Alt (AltGr on some keyboards) still types.
+    static bool unclaimedAltLetter(const QKeyEvent& key) {
+        const Qt::KeyboardModifiers held = key.modifiers();
+        if (!(held & Qt::AltModifier) || (held & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        const QString text = key.text();
+        return !text.isEmpty() && text.at(0).isPrint();
+    }
+
     HWND hwnd_;
 };
 

@@ -304,6 +304,37 @@ TEST_F(ControlsTest, AnAccessKeyClicksAtOnce) {
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, 101)) << "a box takes the focus";
 }
 
+// Alt with a letter that is no access key of the dialog types nothing into
+// a field, a number field or an editable combo: the user meant a key, and
+// a reworded dialog must not turn an old habit into a stray letter.
+TEST_F(ControlsTest, AnAltLetterThatIsNoKeyTypesNothing) {
+    QWidget* window = Ui_Widget(dialog_);
+    window->activateWindow();
+    for (int i = 0; i < 1000 && !window->isActiveWindow(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(window->isActiveWindow());
+    DialogDriver driver(dialog_);
+    for (const int id : {100, 107, 111}) {
+        SCOPED_TRACE(id);
+        SetFocus(GetDlgItem(dialog_, id));
+        QWidget* field = QApplication::focusWidget();
+        ASSERT_NE(field, nullptr);
+        const std::string before = driver.text(id);
+        QTest::keyClick(field, Qt::Key_Q, Qt::AltModifier);
+        QTest::keyClick(field, Qt::Key_7, Qt::AltModifier);
+        Dlg_Pump();
+        EXPECT_EQ(driver.text(id), before);
+        // Without Alt the same keys type as ever.
+        QTest::keyClick(field, Qt::Key_7);
+        Dlg_Pump();
+        EXPECT_NE(driver.text(id), before);
+    }
+    // A key of the dialog still works from the field.
+    SetFocus(GetDlgItem(dialog_, 100));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+    Dlg_Pump();
+    EXPECT_EQ(driver.checkState(101), 1);
+}
+
 TEST_F(ControlsTest, EditsLimitSelectAndCarry16BitTexts) {
     DialogDriver driver(dialog_);
     send(100, kEditLimitText, 4);
