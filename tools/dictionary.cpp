@@ -91,12 +91,14 @@ std::string searchBytes(const HChar* text, int count) {
     return bytes;
 }
 
-void insertAtCaret(const HChar* text) {
+// Inserts at the caret of `doc`, the current document (the insert action
+// edits the current one).
+void insertAtCaret(const Document& doc, const HChar* text) {
     HString units;
     for (int i = 0; i < kDicTextUnits - 1 && text[i]; ++i) units += text[i];
     if (units.empty()) return;
-    Paragraph* para = g_caret->para;
-    const std::int32_t at = g_caret->index;
+    Paragraph* para = doc.caret.para;
+    const std::int32_t at = doc.caret.index;
     InsertTextRunParams run;
     run.text = units.data();
     run.length = static_cast<std::int32_t>(units.size());
@@ -126,7 +128,8 @@ void actLookup() {
 
 void actHanja() {
     DictionaryRecord* r = recordOf();
-    if (!r || !g_curDoc) return;
+    Document* const doc = g_curDoc;
+    if (!r || !doc) return;
     if (Cmd_GetFlags() & kPhaseDefaults) fillWordAtCaret(r, true);
     if (!Cmd_Performs()) return;
     if (r->count == 0 || r->text[0] == 0) {
@@ -137,17 +140,19 @@ void actHanja() {
         return;
     }
     const int answer = App_DictionaryRequest(r->text, r->count, 48);
-    if (answer != -1 && r->text[0] != 0) insertAtCaret(r->text);
+    if (answer != -1 && r->text[0] != 0) insertAtCaret(*doc, r->text);
     Cmd_SetResult(answer);
 }
 
 void actThesaurus() {
     DictionaryRecord* r = recordOf();
-    if (!r || !g_curDoc) return;
+    Document* const doc = g_curDoc;
+    if (!r || !doc) return;
     if (Cmd_GetFlags() & kPhaseDefaults) fillWordAtCaret(r, false);
     if (!Cmd_Performs()) return;
     const int answer = App_DictionaryRequest(r->text, r->count, 255);
-    if (answer == 1 && r->text[0] != 0 && !(g_edit->flags & kEditReadOnly)) insertAtCaret(r->text);
+    if (answer == 1 && r->text[0] != 0 && !(doc->edit.flags & kEditReadOnly))
+        insertAtCaret(*doc, r->text);
     Cmd_SetResult(answer);
 }
 

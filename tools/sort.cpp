@@ -125,10 +125,10 @@ std::int32_t systemCode() {
 // Puts the sorted paragraphs back where the run was. The run may start at
 // the text's head, which cannot leave its ring: an anchor stands in as the
 // head meanwhile.
-bool relink(Paragraph* first, const std::vector<SortItem>& items) {
+bool relink(const Document& doc, Paragraph* first, const std::vector<SortItem>& items) {
     Paragraph* anchor = Para_NewEmpty();
     if (!anchor) return false;
-    Paragraph* head = g_edit->textHead;
+    Paragraph* head = doc.edit.textHead;
     Para_LinkAfter(head->prev, anchor);
     Doc_SetTextHead(anchor);
     // The paragraph ahead of the run (the anchor when the run starts the
@@ -179,22 +179,23 @@ bool cellsOfBand(const std::vector<TableCell>& cells, const RowBand& band,
 
 }  // namespace
 
-bool Sort_InitOptions(SortOptions* options) {
+bool Sort_InitOptions(const Document& doc, SortOptions* options) {
     *options = g_last;
     options->first = options->last = nullptr;
     TextPos start, end;
-    if (!g_curDoc || !Doc_BlockRange(&start, &end) || !start.para || !end.para) return false;
-    const bool column = (g_block->mode & kBlockKindMask) == kBlockColumn;
+    if (!Doc_BlockRange(&start, &end) || !start.para || !end.para) return false;
+    const bool column = (doc.block.mode & kBlockKindMask) == kBlockColumn;
     const std::int32_t startX =
-        column ? g_block->startX
-               : Layout_LineXOfIndex(start.para, Line_OfIndex(start.para, start.index), start.index);
+        column
+            ? doc.block.startX
+            : Layout_LineXOfIndex(start.para, Line_OfIndex(start.para, start.index), start.index);
     options->keyPosition[0] = std::max(0, startX);
     // Lines marked down to the start of the next one end with the line
     // before: that paragraph is not taken in, and its end is the block's.
     const bool endsAtLineStart = end.index == 0 && end.para != start.para;
     if (column || (!endsAtLineStart && end.index < end.para->length - 1)) {
         const std::int32_t endX =
-            column ? g_block->endX
+            column ? doc.block.endX
                    : Layout_LineXOfIndex(end.para, Line_OfIndex(end.para, end.index), end.index);
         options->keyPosition[1] = std::max(0, endX);
     }
@@ -205,12 +206,12 @@ bool Sort_InitOptions(SortOptions* options) {
     return options->last->number > options->first->number;
 }
 
-int Sort_Paragraphs(const SortOptions& options) {
+int Sort_Paragraphs(Document& doc, const SortOptions& options) {
     g_last = options;
     g_last.first = g_last.last = nullptr;
     Paragraph* first = options.first;
     Paragraph* last = options.last;
-    if (!g_curDoc || !first || !last || last->number - first->number < 1) return 0;
+    if (!first || !last || last->number - first->number < 1) return 0;
     std::vector<SortItem> items;
     try {
         items.reserve(static_cast<std::size_t>(last->number - first->number + 1));
@@ -219,14 +220,14 @@ int Sort_Paragraphs(const SortOptions& options) {
     }
     for (Paragraph* p = first;; p = p->next) {
         items.push_back(paragraphItem(p, options));
-        if (p == last || p->next == g_edit->textHead) break;
+        if (p == last || p->next == doc.edit.textHead) break;
     }
     SortCompareSet set(options, options.charCode);
     // With several keys a tab ends each of them.
     if (options.keyPosition[1] >= 0) set.separatorFlags |= kSortSepTab;
     sortItems(set, items);
-    if (!relink(first, items)) return 0;
-    Paragraph* head = g_edit->textHead;
+    if (!relink(doc, first, items)) return 0;
+    Paragraph* head = doc.edit.textHead;
     Para_Renumber(head, head);
     Ctrl_RescanFrom(head, kRescanDeep, kRescanKindReflow, 0);
     Edit_SetModified();
@@ -238,7 +239,7 @@ int Sort_Paragraphs(const SortOptions& options) {
 
 int Sort_TableRows(const SortOptions& options) {
     FloatObj* box = Tbl_Box();
-    if (!g_curDoc || !box || !Tbl_CurCell()) return 0;
+    if (!box || !Tbl_CurCell()) return 0;
     Tbl_RememberCurrentCell();
     g_last = options;
     g_last.first = g_last.last = nullptr;
@@ -321,16 +322,17 @@ SortAction g_action;
 void actSort() {
     Cmd_SetResult(0);
     if (!g_curDoc) return;
+    Document& doc = *g_curDoc;
     auto* rec = static_cast<SortOptions*>(Cmd_GetParam());
     if (!g_action.ready) {
         g_action.ready = true;
-        Sort_InitOptions(&g_action.current);
+        Sort_InitOptions(doc, &g_action.current);
         g_action.previous = g_action.current;
     }
     SortOptions& options = rec ? *rec : g_action.current;
     const int flags = Cmd_GetFlags();
     const bool cells = Block_HasCellBlock() || Tbl_InCellBlockMode();
-    if (flags & kPhaseDefaults) Sort_InitOptions(&options);
+    if (flags & kPhaseDefaults) Sort_InitOptions(doc, &options);
     if (flags & kPhaseDialog) {
         if (!DlgSort_Run(&options, g_action.previous, Layout_ColumnTextWidth())) return;
     }
@@ -338,7 +340,7 @@ void actSort() {
         Cmd_SetResult(1);
         return;
     }
-    const int done = cells ? Sort_TableRows(options) : Sort_Paragraphs(options);
+    const int done = cells ? Sort_TableRows(options) : Sort_Paragraphs(doc, options);
     if (!cells) Block_End(0);
     g_action.previous = options;
     g_action.previous.first = g_action.previous.last = nullptr;

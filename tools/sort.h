@@ -10,6 +10,8 @@
 #include "dialogs/sort_dialog.h"
 #include "platform/hstring.h"
 
+struct Document;
+
 // A compare rule of two characters: -1, 0 or 1.
 using SortCompareRule = int (*)(HChar, HChar);
 
@@ -52,13 +54,16 @@ int Sort_CompareTexts(const SortCompareSet& set, int key, const SortKeyText& a,
                       const SortKeyText& b);
 int Sort_CompareNumbers(const SortKeyText& a, const SortKeyText& b);
 
+// The functions below work on the current document (`doc` where they
+// take it).
+
 // Copies the last settings into *options and sets the keys and the
-// paragraphs from the block; true when the block spans more than one
-// paragraph.
-bool Sort_InitOptions(SortOptions* options);
-// Sorts the paragraphs options.first..options.last in place: 1, or 0 when
-// there is nothing to sort.
-int Sort_Paragraphs(const SortOptions& options);
+// paragraphs from the block of `doc`; true when the block spans more than
+// one paragraph.
+bool Sort_InitOptions(const Document& doc, SortOptions* options);
+// Sorts the paragraphs options.first..options.last of the text `doc`
+// edits in place: 1, or 0 when there is nothing to sort.
+int Sort_Paragraphs(Document& doc, const SortOptions& options);
 // Sorts the rows of the selected table cells by the column of the first
 // selected cell: 1, or 0 without a cell block or with fewer than two rows
 // (told in a message box).

@@ -286,24 +286,24 @@ TEST_F(SortParagraphsTest, ARunSortsInPlaceAndStably) {
     // keep their order either way.
     setParagraphs({"바", "다-라", "가", "다라", "나"});
     SortOptions o = marked(0, 4);
-    ASSERT_EQ(Sort_Paragraphs(o), 1);
+    ASSERT_EQ(Sort_Paragraphs(*g_curDoc, o), 1);
     EXPECT_EQ(paragraphs(), (std::vector<std::string>{"가", "나", "다-라", "다라", "바"}));
     EXPECT_EQ(g_docInfo->body->number, 0);
     EXPECT_EQ(g_docInfo->body->prev->number, 4);
     o = marked(0, 4);
     o.direction[0] = -1;
-    ASSERT_EQ(Sort_Paragraphs(o), 1);
+    ASSERT_EQ(Sort_Paragraphs(*g_curDoc, o), 1);
     EXPECT_EQ(paragraphs(), (std::vector<std::string>{"바", "다-라", "다라", "나", "가"}));
     // Only the run moves: the paragraphs around it stay.
     setParagraphs({"첫째", "하", "가", "마", "끝"});
-    ASSERT_EQ(Sort_Paragraphs(marked(1, 3)), 1);
+    ASSERT_EQ(Sort_Paragraphs(*g_curDoc, marked(1, 3)), 1);
     EXPECT_EQ(paragraphs(), (std::vector<std::string>{"첫째", "가", "마", "하", "끝"}));
     std::int32_t n = 0;
     for (Paragraph* p = g_docInfo->body; n == 0 || p != g_docInfo->body; p = p->next)
         EXPECT_EQ(p->number, n++);
     EXPECT_EQ(g_edit->textHead, g_docInfo->body);
     // One paragraph is nothing to sort.
-    EXPECT_EQ(Sort_Paragraphs(marked(2, 2)), 0);
+    EXPECT_EQ(Sort_Paragraphs(*g_curDoc, marked(2, 2)), 0);
     EXPECT_EQ(paragraphs(), (std::vector<std::string>{"첫째", "가", "마", "하", "끝"}));
 }
 
