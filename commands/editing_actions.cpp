@@ -182,7 +182,12 @@ void actDeleteWordBack() {
     Cmd_SetResult(1);
     TextPos p = Cmd_CaretPos();
     if (p.index == 0) {
-        Cmd_Execute(49, kPhasePerform, nullptr, 0);
+        // At the very start of a cell's text there is nothing to delete:
+        // the key removes the cell's row instead.
+        const bool nothingBefore = !hasSelection() && p.para == Edit_TextFirst();
+        Cmd_Execute(act::DeleteBack, kPhasePerform, nullptr, 0);
+        if (nothingBefore && g_edit->textKind == kTextCell)
+            Cmd_Execute(act::TableDeleteRow, kPhasePerform, nullptr, 0);
         return;
     }
     const DeletionScope run(Direction::kBackward);

@@ -437,6 +437,28 @@ TEST_F(TableEditingTest, RemoveRowKeepsTheFirstRow) {
     EXPECT_EQ(box->box.cells[2].y, rowHeight);
 }
 
+// Ctrl+Backspace (DeleteWordBack) deletes as in any text while there is
+// something before the caret; at the very start of a cell's text it
+// removes the cell's row, never the first one.
+TEST_F(TableEditingTest, DeleteWordBackAtTheStartOfACellRemovesItsRow) {
+    FloatObj* box = table(3, 2);
+    Cell_Enter(2);
+    type("ab cd");
+    ASSERT_EQ(run(51), 1);  // the word before the caret
+    EXPECT_EQ(cellTexts()[2], "ab ");
+    ASSERT_EQ(run(46), 1);  // a second paragraph: its start joins the first
+    ASSERT_EQ(run(51), 1);
+    EXPECT_EQ(cellTexts()[2], "ab ");
+    EXPECT_EQ(box->box.cells.size(), 6u);
+    Caret_DoSetPos(g_caret->para, 0);
+    ASSERT_EQ(run(51), 1);
+    EXPECT_EQ(box->box.cells.size(), 4u);
+    EXPECT_EQ(cellTexts(), (std::vector<std::string>{"", "", "", ""}));
+    Cell_Enter(0);
+    ASSERT_EQ(run(51), 1);
+    EXPECT_EQ(box->box.cells.size(), 4u);
+}
+
 // A new row is as high as the row of the cell it is inserted from, above
 // or below it, appended too: a row holding a line of text is higher than
 // one character, and the new row beside it was left shorter.
