@@ -14,6 +14,7 @@
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/picture_look.h"
 #include "dialogs/dialog_history.h"
+#include "dialogs/file_dialog_library.h"
 #include "dialogs/hypertext_dialog.h"
 #include "dialogs/picture_file_dialog.h"
 #include "objects/drawing/picture_clipboard.h"
@@ -704,10 +705,8 @@ LRESULT pictureProc(HWND d, UINT m, WPARAM w, LPARAM) {
         case kTabPageLeft:
             r.picture.hScale = spinValue(d, kHScaleSpin);
             r.picture.vScale = spinValue(d, kVScaleSpin);
-            r.box.width = static_cast<std::int32_t>(static_cast<std::int64_t>(g_sheet->naturalW) *
-                                                    r.picture.hScale / 100);
-            r.box.height = static_cast<std::int32_t>(static_cast<std::int64_t>(g_sheet->naturalH) *
-                                                     r.picture.vScale / 100);
+            r.box.width = L20_MulDiv(g_sheet->naturalW, r.picture.hScale, 100);
+            r.box.height = L20_MulDiv(g_sheet->naturalH, r.picture.vScale, 100);
             return 1;
         case kTabPageApply:
             applyPicture(d);
@@ -1134,8 +1133,6 @@ constexpr const char* kUrlHistory = "HyperText URL History";
 void enableLinkGroups(HWND d, bool doc, bool url) {
     enableRange(d, 6010, 6015, doc);
     enableRange(d, 6020, 6023, url);
-    // No file chooser exists here yet.
-    enable(d, kDocBrowse, false);
     enable(d, kUrlBrowse, url && DlgHyperText_HasUrlChooser());
 }
 
@@ -1190,7 +1187,7 @@ void initHyperText(HWND d) {
             std::string message = text(5900);
             const std::size_t s = message.find("%s");
             if (s != std::string::npos) message.replace(s, 2, name);
-            MessageBox(d, message.c_str(), text(5901).c_str(), MB_OK | MB_ICONSTOP);
+            MessageBox(d, message.c_str(), text(5901).c_str(), MB_OK | MB_ICONINFORMATION);
         }
         select(d, kBookmarks, at);
         return;
@@ -1228,7 +1225,7 @@ LRESULT applyHyperText(HWND d) {
     if (checked(d, kLinkUrl)) {
         const std::string url = Dlg_ItemText(d, kUrl);
         if (url.empty()) {
-            MessageBox(d, text(5903).c_str(), text(5901).c_str(), MB_OK | MB_ICONSTOP);
+            MessageBox(d, text(5903).c_str(), text(5901).c_str(), MB_OK | MB_ICONINFORMATION);
             SetFocus(GetDlgItem(d, kUrl));
             return 0;
         }
@@ -1275,6 +1272,15 @@ LRESULT hyperTextProc(HWND d, UINT m, WPARAM w, LPARAM) {
         case kUrlBrowse:
             DlgHyperText_ChooseUrl(d, kUrl);
             return 1;
+        case kDocBrowse: {
+            // A document chosen with the open dialog, as if from the list.
+            std::string path;
+            if (!Dlg_AskDocumentFile(d, kPageHelp[kPageHyperText], &path)) return 1;
+            Util_FileListPromote(GetDlgItem(d, kDocFile), g_sheet->fileHistory.get(), path);
+            select(d, kDocFile, 0);
+            listBookmarks(d, path.c_str());
+            return 1;
+        }
         case kDocFile: {
             if (HIWORD(w) != CBN_SELCHANGE) return 1;
             if (currentDocChosen(d)) {

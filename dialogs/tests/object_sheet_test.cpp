@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/objects/float_obj.h"
+#include "dialogs/file_dialog_library.h"
 #include "dialogs/tests/colour_stand_ins.h"
 #include "objects/drawing/drawing_style.h"
 #include "platform/draw/draw_context.h"
@@ -431,6 +432,35 @@ TEST_F(ObjectSheetTest, AnEmptyWebAddressRefusesTheOk) {
     ASSERT_EQ(DlgObjProp_Run(&r, &context), 1);
     EXPECT_EQ(r.link.kind, 2);
     EXPECT_STREQ(r.link.target, "https://example.org/");
+}
+
+// The document browse button of the link page chooses a document with the
+// open dialog, which the link then leads to.
+TEST_F(ObjectSheetTest, TheLinkPageBrowsesForADocument) {
+    const std::string other = home_.path("other.jwd");
+    home_.write(other, "");
+    ObjPropRecord r = drawingRecord(kPropHyperText);
+    ObjPropContext context;
+    int opened = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        if (d.templateId() == 1000) {  // the open dialog
+            ++opened;
+            EXPECT_TRUE(d.type(kFdFileName, other));
+            EXPECT_TRUE(d.click(IDOK));
+            return;
+        }
+        ASSERT_TRUE(d.selectPage(2));
+        DialogDriver h = d.page(2);
+        EXPECT_TRUE(h.click(6000));
+        ASSERT_TRUE(h.enabled(6013));
+        EXPECT_TRUE(h.click(6013));
+        EXPECT_EQ(h.selection(6012), 0);
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgObjProp_Run(&r, &context), 1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(r.link.kind, 0);
+    EXPECT_STREQ(r.link.target, other.c_str());
 }
 
 // The pages lie below the row of tabs, which the user must see to reach
