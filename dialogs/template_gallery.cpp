@@ -604,7 +604,9 @@ LRESULT infoProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         if (folder.empty()) folder = L20_GetDir(kDirDocuments);
         if (!std::filesystem::is_directory(folder, ec)) folder = std::filesystem::current_path(ec).string();
         SetDlgItemText(d, kInfoFolder, withSlash(folder).c_str());
+        // The description is offered all selected, to be typed over.
         SetFocus(GetDlgItem(d, kInfoDescription));
+        SendDlgItemMessage(d, kInfoDescription, kEditSetSel, 0, -1);
         return 0;
     }
     if (m != WM_COMMAND) return 0;

@@ -20,6 +20,7 @@
 #include "platform/errors.h"
 #include "platform/ini_access.h"
 #include "platform/tests/test_support.h"
+#include "platform/ui/dialogs/dialog_messages.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 
 namespace {
@@ -273,6 +274,11 @@ TEST_F(TemplateGalleryTest, TheManagerRefusesASecondCategoryOfTheSameTextAndFold
                       }
                       ASSERT_EQ(d.templateId(), kInfo);
                       ++infos;
+                      // The offered description is all selected.
+                      const auto sel =
+                          static_cast<DWORD>(SendMessage(d.item(1002), kEditGetSel, 0, 0));
+                      EXPECT_EQ(LOWORD(sel), 0);
+                      EXPECT_EQ(HIWORD(sel), d.text(1002).size());
                       EXPECT_TRUE(d.type(1002, "Office"));
                       EXPECT_TRUE(d.type(1004, newFolder));
                       EXPECT_TRUE(d.click(IDOK));
