@@ -277,10 +277,16 @@ Contents drawContents(FloatObj* obj, std::int32_t x, std::int32_t y) {
     return c;
 }
 
+// The caption's lines are drawn over what lies under them, as on paper:
+// the object's place was cleared already where it needs clearing (by its
+// line, by the page's objects being drawn again, by a box itself), and a
+// caption clearing its own lines on the window wiped what they cross, such
+// as the line between two columns under a picture wider than its column.
 void drawCaption(FloatObj* obj, const Frames& f) {
     if (!f.hasCaption || f.caption.h <= 0 || f.caption.w <= 0) return;
     Paint_ParaList(obj->text, 0, f.caption.y, f.caption.y + f.caption.h, f.caption.x,
-                   f.caption.x + f.caption.w, nullptr, g_paintPage.page, kListClip);
+                   f.caption.x + f.caption.w, nullptr, g_paintPage.page,
+                   kListClip | kListOverShape);
 }
 
 }  // namespace

@@ -33,13 +33,16 @@
 #include "model/document.h"
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
+#include "model/objects/inner_texts.h"
 #include "model/page_background.h"
 #include "model/page_geometry.h"
 #include "model/scrap.h"
+#include "model/shape_format.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
 #include "objects/drawing/arrange_dialog_link.h"
+#include "objects/drawing/box_draw.h"
 #include "objects/drawing/box_insert.h"
 #include "objects/drawing/capture_link.h"
 #include "objects/drawing/draw_template_insert.h"
@@ -92,6 +95,64 @@ TEST_F(DrawingWindowTest, ARectangleDraggedWithTheToolIsMadeThereAndSelected) {
     EXPECT_EQ(g_drawTool.mode, kToolOff) << "a one-shot tool turns off";
     EXPECT_FALSE(Mouse_ModeActive());
     EXPECT_EQ(DrawObj_GetLayer(*rect), 1);
+}
+
+// A drawing wider than its column, with a short caption, leaves the line
+// between the columns standing on the window where the caption's lines
+// cross it, as the preview and paper draw it: the caption is drawn over
+// what lies under it, not on a cleared band.
+TEST_F(DrawingWindowTest, ACaptionLeavesTheColumnLineStanding) {
+    ColumnsRec columns;
+    columns.count = 2;
+    columns.kind = 1;  // a thin line between the columns
+    columns.gap = 1134;
+    columns.given[0] = columns.given[1] = columns.given[2] = 1;
+    Caret_DoSetPos(g_docInfo->body, 0);
+    ASSERT_EQ(ParaShape_SetColumns(columns), 1);
+    settle();
+    ASSERT_EQ(g_pageGeom->columnCount, 2);
+    const std::int32_t lineX = g_pageGeom->columnWidth + g_pageGeom->columnGap / 2;
+    FloatObj* rect = drawShape(kShapeRect, 1000, 3000, lineX + 2000, 4500);
+    ASSERT_NE(rect, nullptr);
+    ASSERT_EQ(Ctrl_EditCaptionAtCaret(), 1);
+    ASSERT_EQ(Text_InsertString(Code_Utf8ToHStr("x"), 0), 1);
+    Doc_EnsureBodyText();
+    settle();
+    ASSERT_GT(rect->geom.captionHeight, 0) << "the drawing has a caption";
+    ASSERT_LT(rect->x, lineX);
+    ASSERT_GT(rect->x + rect->geom.outerWidth, lineX) << "the drawing crosses the line";
+    View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
+    Caret_Hide();
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    L20_DcReadPixels(static_cast<HDC>(g_screen->surface), &pixels, &width, &height);
+    ASSERT_GT(width, 0);
+    const auto darkNear = [&](POINT p) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int x = p.x + dx;
+            if (x < 0 || x >= width || p.y < 0 || p.y >= height) continue;
+            const std::uint32_t c = pixels[static_cast<std::size_t>(p.y * width + x)];
+            if (((c >> 16) & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && (c & 0xFF) < 100)
+                return true;
+        }
+        return false;
+    };
+    // The line stands above the drawing; over the caption's rows it must
+    // stand too.
+    EXPECT_TRUE(darkNear(pagePx(lineX, rect->y - 300))) << "the column line is drawn";
+    int captionRows = 0, lineRows = 0;
+    const int top = pagePx(0, rect->y).y, bottom = pagePx(0, rect->y + rect->geom.outerHeight).y;
+    for (int py = top; py < bottom; ++py) {
+        const std::int32_t y = (py - top) * unitsPerPixel();
+        if (!Box_CaptionHolds(rect, lineX - rect->x, y) ||
+            !Box_CaptionHolds(rect, lineX - rect->x, y + unitsPerPixel()))
+            continue;
+        ++captionRows;
+        if (darkNear({pagePx(lineX, 0).x, py})) ++lineRows;
+    }
+    ASSERT_GT(captionRows, 3);
+    EXPECT_EQ(lineRows, captionRows) << "the caption wiped the column line";
 }
 
 // Esc puts an armed drawing tool down, as it ends every selection.
