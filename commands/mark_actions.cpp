@@ -11,15 +11,29 @@
 #include "model/marks/outline_numbers.h"
 #include "model/objects/date_controls.h"
 #include "model/objects/number_controls.h"
+#include "model/text_edit.h"
 
 namespace {
 
 // The caret on a style definition edits it; elsewhere the style chosen is
 // put in as a new definition that the numbers after it follow.
+bool isDefinition(const TextPos& at) {
+    return at.para && at.index >= 0 && at.index < at.para->length - 1 &&
+           Cmd_UnitAt(at) == kCtrlOutline &&
+           Para_Text(at.para)[at.index + kOutlineRole] == kOutlineRoleStyle;
+}
+
+// The style definition the caret stands on or just behind (where defining
+// a style leaves it): the one the style command edits.
 bool definitionAtCaret(TextPos* at) {
     *at = Cmd_CaretPos();
-    if (!at->para || Cmd_UnitAt(*at) != kCtrlOutline) return false;
-    return Para_Text(at->para)[at->index + kOutlineRole] == kOutlineRoleStyle;
+    if (isDefinition(*at)) return true;
+    const TextPos before{at->para, at->index - kOutlineUnits};
+    if (before.index < 0 || !isDefinition(before) ||
+        !Para_IsUnitStart(before.para, before.index))
+        return false;
+    *at = before;
+    return true;
 }
 
 void actOutlineStyle() {

@@ -430,7 +430,9 @@ int Num_ApplyUserStyle(const OutlineRecord* given) {
         g_modelEditing->setCaret(para, at);
         return 0;
     }
-    if (number) g_modelEditing->setCaret(para, at >= place ? at + kOutlineUnits : at);
+    // The caret goes on behind what was put in: what is typed next, and a
+    // number applied next, follow a definition and take its style.
+    g_modelEditing->setCaret(para, !number || at >= place ? at + kOutlineUnits : at);
     if (number) {
         afterNumberChange(para, Num_Level(record.data()));
     } else {

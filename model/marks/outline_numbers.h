@@ -77,9 +77,10 @@ int Num_Advance(NumState& state, HChar* unit);
 int Num_OutlineAtCaret(OutlineRecord& out);
 // Inserts a control holding the record at the caret; 1 on success.
 int Num_InsertOutline(const OutlineRecord& record);
-// With a record: inserts it as a style definition. Without: the next
-// number after the one before the caret (or the user's style), the caret
-// behind it, the paragraph in the outline style of its level.
+// With a record: inserts it as a style definition at the caret, the caret
+// behind it. Without: the next number after the one before the caret (or
+// the user's style), the caret behind it, the paragraph in the outline
+// style of its level.
 int Num_ApplyUserStyle(const OutlineRecord* record);
 // The style definition at `index` of the paragraph takes the record (its
 // role kept) and every number after it follows; 0 when the unit there is

@@ -258,13 +258,17 @@ TEST_F(OutlineCommandsTest, TheUserStyleComesFromTheConfiguration) {
     Paragraph* first = setBody({"a", "b"});
     g_modelEditing->setCaret(first, 0);
     ASSERT_EQ(Num_ApplyUserStyle(&definition), 1);
-    // A definition leaves the caret before it.
-    EXPECT_EQ(g_caret->index, 0);
+    // A definition leaves the caret behind it: a heading typed there and
+    // numbered follows it and takes its style.
+    EXPECT_EQ(g_caret->index, kOutlineUnits);
+    ASSERT_EQ(Text_InsertString(u"A", 0), 1);
     g_modelEditing->setCaret(first, first->length - 1);
     ASSERT_EQ(Num_ApplyUserStyle(nullptr), 1);
     g_modelEditing->setCaret(first->next, 0);
     ASSERT_EQ(Num_ApplyUserStyle(nullptr), 1);
     EXPECT_EQ(numberTexts(), (std::vector<std::string>{"", "가)", "나)"}));
+    // The definition, then the number, then the heading.
+    EXPECT_EQ(test::textOf(first), "{28}{28}Aa");
 }
 
 TEST_F(OutlineCommandsTest, DatesTypedAndKeptAsControls) {
