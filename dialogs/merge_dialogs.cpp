@@ -33,6 +33,9 @@ constexpr int kKindTexts = 21727;  // two: Johab, KS
 constexpr int kNoPathText = 21729;
 constexpr int kTitleText = 21730;
 constexpr int kShownNameChars = 26;
+// The file choosers: the kinds they list and their titles.
+constexpr int kDocumentsKindText = RES_TEXT(6535), kDataKindText = RES_TEXT(5892);
+constexpr int kDataTitleText = RES_TEXT(5893), kOutputTitleText = RES_TEXT(5894);
 
 struct State {
     MergeRequest work;
@@ -109,7 +112,9 @@ std::string askFile(HWND d, bool save, const std::string& start) {
     std::snprintf(dir, sizeof dir, "%s", (folder + (save ? "*.jwd" : "*.dbf")).c_str());
     OneKindFileQuestion q;
     q.owner = d;
-    q.kind = save ? "jwdw documents (*.jwd)" : "Data tables (*.dbf; *.b)";
+    // Named in the interface language, as every chooser is.
+    q.kind = resText(save ? kDocumentsKindText : kDataKindText);
+    q.title = resText(save ? kOutputTitleText : kDataTitleText);
     q.pattern = save ? "*.jwd" : "*.dbf;*.b";
     q.dirPattern = dir;
     q.suggested = start;

@@ -4,10 +4,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "dialogs/file_dialog_library.h"
 #include "dialogs/merge_dialogs.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -105,6 +108,28 @@ TEST_F(MergeDialogTest, EmptyPathsAreRefusedAndLoneDocumentsLeaveNoDocumentSourc
     });
     EXPECT_EQ(DlgMergeGen_Run(&r, false), 1);
     EXPECT_EQ(r.sourceKind, kMergeFromAddressBook);
+}
+
+// The browse buttons ask for the data file and the output file in the
+// interface language: the chooser's title and the kind it lists.
+TEST_F(MergeDialogTest, TheFileChoosersSpeakTheInterfacesLanguage) {
+    MergeRequest r;
+    r.sourceKind = kMergeFromDataFile;
+    r.outputKind = kMergeToFile;
+    std::vector<std::string> seen;
+    L20_SetDialogHook([&seen](DialogDriver& d) {
+        if (d.templateId() == 1000) {  // the open or save dialog
+            seen.push_back(Ui_WindowText(d.dialog()) + " | " + d.itemText(kFdKinds, 0));
+            EXPECT_TRUE(d.click(IDCANCEL));
+            return;
+        }
+        EXPECT_TRUE(d.click(105));  // the data file's browse button
+        EXPECT_TRUE(d.click(121));  // the output file's
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgMergeGen_Run(&r, false), 0);
+    const std::vector<std::string> expected = {"자료 파일 | 자료 표", "병합 결과 파일 | Jwdw 문서"};
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
