@@ -9,6 +9,7 @@
 #include "layout/text/tests/paint_fixture.h"
 #include "model/control_codes.h"
 #include "model/ctrl_data.h"
+#include "model/objects/small_controls.h"
 
 namespace {
 
@@ -273,8 +274,7 @@ TEST_F(LinePaintTest, ControlsShowTheTextsLayoutMeasured) {
     date[42] = 12;
     date[44] = 14;
     HChar* merge = Para_Text(p) + 1 + 48 + 1;
-    merge[1] = u'n';
-    merge[2] = u'o';
+    Ctrl_PutMergeName(merge, u"no");
     Paint_Line(p, 0, 0, 0, 100000);
     // "2026. 12. 14." is 13 characters of 100; "{{ no }" follows "B".
     EXPECT_EQ(logOf({"TextOut"}),
