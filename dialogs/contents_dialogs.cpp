@@ -30,6 +30,7 @@ constexpr int kContentsLabel = 5001, kContentsEdit = 1004, kContentsBrowse = 100
 constexpr int kIndexLabel = 5003, kIndexEdit = 1007, kIndexBrowse = 1008;
 constexpr int kContentsTitle = 5890, kIndexTitle = 5891, kNotesTitle = 5708;
 constexpr int kBadNameText = 9630;
+constexpr int kDocumentsKindText = 6535;
 constexpr std::int32_t kContentsKinds = kGenHeadings | kGenTables | kGenFigures;
 
 std::string resText(int id, const char* fallback) {
@@ -67,10 +68,11 @@ std::string askSave(HWND d, int title, const std::string& start) {
     OneKindFileQuestion q;
     q.owner = d;
     q.title = resText(title, "Save As");
-    q.kind = "jwdw documents (*.jwd)";
+    q.kind = resText(kDocumentsKindText, "Jwdw documents");
     q.pattern = "*.jwd";
     q.dirPattern = dir;
-    q.suggested = start;
+    // A list not named yet is offered as the first new name.
+    q.suggested = start.empty() ? "noname01.jwd" : start;
     q.defaultExt = "jwd";
     q.options = kFdHideReadOnly;
     q.save = true;

@@ -117,7 +117,8 @@ std::string askFile(HWND d, bool save, const std::string& start) {
     q.title = resText(save ? kOutputTitleText : kDataTitleText);
     q.pattern = save ? "*.jwd" : "*.dbf;*.b";
     q.dirPattern = dir;
-    q.suggested = start;
+    // An output file not named yet is offered as the first new name.
+    q.suggested = save && start.empty() ? "noname01.jwd" : start;
     q.defaultExt = save ? "jwd" : "dbf";
     q.options = save ? kFdHideReadOnly : kFdMustExist | kFdHideReadOnly;
     q.save = save;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs/contents_dialogs.h"
+#include "dialogs/file_dialog_library.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -120,6 +121,25 @@ TEST_F(ContentsDialogsTest, TheNotesDialogOffersBothKindsAndCancelLeavesTheRecor
     ASSERT_EQ(DlgGenOutputFile_Run(&rec), 1);
     EXPECT_EQ(rec.flags, kGenFootnotes);
     EXPECT_EQ(std::string(rec.path), folder + "notes.jwd");
+}
+
+// The notes' output file is asked for in the interface language, a new
+// one offered as noname01.jwd.
+TEST_F(ContentsDialogsTest, TheOutputChooserSpeaksTheInterfacesLanguage) {
+    GenOutputRecord rec;
+    std::string seen;
+    L20_SetDialogHook([&seen](DialogDriver& d) {
+        if (d.templateId() == 1000) {  // the save dialog
+            seen = d.itemText(kFdKinds, 0) + " | " + d.text(kFdFileName);
+            EXPECT_TRUE(d.click(IDCANCEL));
+            return;
+        }
+        EXPECT_TRUE(d.type(1004, ""));
+        EXPECT_TRUE(d.click(1005));  // the browse button
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgGenOutputFile_Run(&rec), 0);
+    EXPECT_EQ(seen, "Jwdw 문서 | noname01.jwd");
 }
 
 }  // namespace

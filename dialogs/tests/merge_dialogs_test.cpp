@@ -119,7 +119,8 @@ TEST_F(MergeDialogTest, TheFileChoosersSpeakTheInterfacesLanguage) {
     std::vector<std::string> seen;
     L20_SetDialogHook([&seen](DialogDriver& d) {
         if (d.templateId() == 1000) {  // the open or save dialog
-            seen.push_back(Ui_WindowText(d.dialog()) + " | " + d.itemText(kFdKinds, 0));
+            seen.push_back(Ui_WindowText(d.dialog()) + " | " + d.itemText(kFdKinds, 0) + " | " +
+                           d.text(kFdFileName));
             EXPECT_TRUE(d.click(IDCANCEL));
             return;
         }
@@ -128,7 +129,9 @@ TEST_F(MergeDialogTest, TheFileChoosersSpeakTheInterfacesLanguage) {
         EXPECT_TRUE(d.click(IDCANCEL));
     });
     EXPECT_EQ(DlgMergeGen_Run(&r, false), 0);
-    const std::vector<std::string> expected = {"자료 파일 | 자료 표", "병합 결과 파일 | Jwdw 문서"};
+    // An output file not named yet is offered as noname01.jwd.
+    const std::vector<std::string> expected = {"자료 파일 | 자료 표 | ",
+                                               "병합 결과 파일 | Jwdw 문서 | noname01.jwd"};
     EXPECT_EQ(seen, expected);
 }
 
