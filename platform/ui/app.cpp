@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QSessionManager>
+#include <QStyleOption>
 #include <QTimer>
 
 #include <clocale>
@@ -135,6 +136,20 @@ class ProgramStyle : public QProxyStyle {
         if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
             return QIcon(new LateStandardIcon(baseStyle(), which));
         return QProxyStyle::standardIcon(which, option, widget);
+    }
+    // A box's or radio button's words stand centred in a control hardly
+    // taller than the text (ten dialog units), so the access key's
+    // underline fell below the control and was cut off: the words move up
+    // far enough for it to show.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (!button || (element != CE_CheckBoxLabel && element != CE_RadioButtonLabel))
+            return QProxyStyle::drawControl(element, option, painter, widget);
+        QStyleOptionButton raised = *button;
+        const int short_ = raised.fontMetrics.height() + 4 - raised.rect.height();
+        if (short_ > 0) raised.rect.adjust(0, -short_, 0, 0);
+        QProxyStyle::drawControl(element, &raised, painter, widget);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -302,6 +303,28 @@ TEST_F(ControlsTest, AnAccessKeyClicksAtOnce) {
     EXPECT_EQ(DialogDriver(dialog_).checkState(101), 1);
     EXPECT_EQ(take(101), std::vector<int>{BN_CLICKED});
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, 101)) << "a box takes the focus";
+}
+
+// A box or radio button as low as the text (ten dialog units) shows its
+// access key's underline: the picture with the mark differs from the one
+// without it.
+TEST_F(ControlsTest, ABoxAndARadioButtonShowTheirKeysUnderline) {
+    for (const int id : {101, 103}) {
+        SCOPED_TRACE(id);
+        QWidget* face = Ctl_Of(GetDlgItem(dialog_, id))->inner();
+        ASSERT_NE(face, nullptr);
+        ASSERT_LT(face->height(), face->fontMetrics().height() + 4) << "not a low control";
+        SetWindowText(GetDlgItem(dialog_, id), "&Mark");
+        const QImage marked = face->grab().toImage();
+        SetWindowText(GetDlgItem(dialog_, id), "Mark");
+        const QImage plain = face->grab().toImage();
+        ASSERT_EQ(marked.size(), plain.size());
+        int differing = 0;
+        for (int y = 0; y < marked.height(); ++y)
+            for (int x = 0; x < marked.width(); ++x)
+                if (marked.pixel(x, y) != plain.pixel(x, y)) ++differing;
+        EXPECT_GT(differing, 2) << "no underline under the M";
+    }
 }
 
 // Alt with a letter that is no access key of the dialog types nothing into
