@@ -698,13 +698,14 @@ class Converter {
         sizeFromFile(file, &w, &h);
         if (w > 0 && h > 0) data += " WIDTH=" + std::to_string(w) + " HEIGHT=" + std::to_string(h);
         *para_ += data + ">\n" + dump;
-        caption_ = captionOf(n);
+        caption_ = captionOf(n, w);
         caption_.target = para_;
         caption_.at = para_->size();
         *para_ += captionBlock(caption_.inner);
         caption_.length = para_->size() - caption_.at;
         *para_ += "</CTRLCODE>\n";
         lineStart_ = false;
+        if (!caption_.wordsBeside.empty()) text(" " + caption_.wordsBeside, Style{});
     }
 
     // The caption of the picture last read, while nothing has come after
@@ -715,6 +716,7 @@ class Converter {
         std::size_t at = 0, length = 0;  // where its caption stands there
         std::string inner;               // the caption's paragraphs
         bool fromAlt = false;            // made of the picture's words
+        std::string wordsBeside;         // the picture's words, too wide to go under it
     };
 
     static std::string captionBlock(const std::string& inner) {
@@ -754,7 +756,7 @@ class Converter {
     // A picture's caption: its figure's caption, else the words that stand
     // for it when it stands alone in its paragraph. A picture among words
     // keeps none: a caption there would break the line.
-    PendingCaption captionOf(const HtmlNode& n) {
+    PendingCaption captionOf(const HtmlNode& n, std::int32_t pictureWidth) {
         PendingCaption found;
         std::string& inner = found.inner;
         if (figureCaption_ && figureCaption_ != takenCaption_) {
@@ -766,10 +768,34 @@ class Converter {
             paraStyle_ = keptStyle;
         } else if (&n == soleImage_) {
             const std::string alt = trimmed(collapse(n.attribute("alt")));
-            if (!alt.empty()) inner = "<P><TEXT>" + encode(alt) + "</TEXT></P>\n";
+            // A caption is as narrow as its picture: under a picture
+            // narrower than a word of them (an icon, a logo) the words
+            // would stand a letter a line, so they follow the picture in
+            // its line instead.
+            if (!alt.empty() && pictureWidth > 0 && pictureWidth < widestWord(alt))
+                found.wordsBeside = alt;
+            else if (!alt.empty())
+                inner = "<P><TEXT>" + encode(alt) + "</TEXT></P>\n";
             found.fromAlt = true;
         }
         return found;
+    }
+
+    // The width of the widest word of a text in the document's first
+    // character shape, as a caption's lines are laid out.
+    static std::int32_t widestWord(const std::string& words) {
+        const CharShape& cs = *CharShape_Get(0);
+        std::int32_t widest = 0;
+        std::size_t at = 0;
+        while (at < words.size()) {
+            const std::size_t end = std::min(words.find(' ', at), words.size());
+            if (end > at) {
+                const HString word = Code_Utf8ToHStr(words.substr(at, end - at));
+                if (!word.empty()) widest = std::max(widest, Layout_TextWidth(word.c_str(), cs));
+            }
+            at = end + 1;
+        }
+        return widest;
     }
 
     // Rows of th/td cells, from thead, tbody and tfoot alike.

@@ -352,7 +352,7 @@ TEST_F(HtmlImportTest, LinksHeadingsListsAndPictureWordsComeIn) {
                  "<p>See <a href=\"docs/guide.html\">the guide</a> now.</p>"
                  "<ul><li>one</li><li>two<ol><li>inner</li></ol></li></ul>"
                  "<ol start=\"3\"><li>three</li></ol><h3>Small</h3>"
-                 "<p><img src=\"pic.png\" alt=\"A red square\"></p>"
+                 "<p><img src=\"pic.png\" width=\"160\" height=\"160\" alt=\"A red square\"></p>"
                  "<p>text <img src=\"pic.png\" alt=\"inline\"> more</p>"
                  "<p><a href=\"\">empty</a> <a href=\"" +
                      tooLong + "\">long</a></p></body></html>");
@@ -402,6 +402,51 @@ TEST_F(HtmlImportTest, LinksHeadingsListsAndPictureWordsComeIn) {
     ASSERT_NE(pictures[0]->text, nullptr);
     EXPECT_EQ(utf8Of(pictures[0]->text), "A red square");
     EXPECT_TRUE(pictures[1]->text == nullptr || utf8Of(pictures[1]->text).empty());
+}
+
+// The words that stand for a picture alone in its paragraph are its
+// caption when the picture is as wide as each of them; under a picture
+// narrower than a word (an icon, a logo) they would stand a letter a line,
+// so they follow the picture in its line.
+TEST_F(HtmlImportTest, APicturesWordsFollowAPictureTooNarrowForThem) {
+    PicBitmap red;
+    red.width = 8;
+    red.height = 8;
+    red.argb.assign(64, 0xFFC83C3Cu);
+    ASSERT_EQ(L20_PicWriteFile(file("icon.png"), red, "PNG", 90), 1);
+    struct Case {
+        const char* size;
+        bool beside;
+    };
+    const Case cases[] = {
+        {"width=\"8\" height=\"8\"", true},
+        {"", true},  // the file's own 8 pixels
+        {"width=\"300\" height=\"30\"", false},
+    };
+    const std::string words = "Company logo of the maker";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const auto paras =
+            openPage("icon.html", "<html><body><p>Before.</p><p><img src=\"icon.png\" " +
+                                      std::string(c.size) + " alt=\"" + words +
+                                      "\"></p><p>After.</p></body></html>");
+        const auto pictures = objects(kCtrlImage);
+        ASSERT_EQ(pictures.size(), 1u);
+        const FloatObj* picture = pictures[0];
+        ASSERT_EQ(paras.size(), 3u);
+        const Paragraph* line = body()->next;
+        if (c.beside) {
+            EXPECT_EQ(paras[1], " " + words);
+            EXPECT_TRUE(picture->text == nullptr || utf8Of(picture->text).empty());
+            EXPECT_EQ(picture->geom.captionHeight, 0);
+            EXPECT_EQ(line->lineCount, 1) << "the picture and its words share a line";
+        } else {
+            EXPECT_EQ(paras[1], "");
+            ASSERT_NE(picture->text, nullptr);
+            EXPECT_EQ(utf8Of(picture->text), words);
+            EXPECT_LE(picture->text->lineCount, 2) << "the caption's words stand whole";
+        }
+    }
 }
 
 }  // namespace
