@@ -453,6 +453,20 @@ void makeLinksAbsolute(const std::string& pageUrl) {
     if (changed) Edit_SetModified();
 }
 
+// A picture opened as a document: a new window holding the picture at its
+// natural size, the document keeping its own copy. 1, or 0 when no window
+// could be made or the picture did not go in.
+int openPicture(const std::string& file) {
+    if (Doc_NewWindow(nullptr, 0) < 0) return 0;
+    ObjDlgData rec;
+    if (!Cmd_Execute(kActInsertPicture, kPhaseDefaults, &rec, 0)) return 0;
+    Obj_SetFieldText(rec.picture.path, file);
+    rec.picture.naturalSize = 1;
+    rec.picture.source = kPicEmbedded;
+    if (!Cmd_Execute(kActInsertPicture, kPhasePerform, &rec, 0) || Cmd_GetLastResult() != 1) return 0;
+    return 1;
+}
+
 }  // namespace
 
 int Inet_OpenUrl(const UrlRequest& request) {
@@ -486,19 +500,11 @@ int Inet_OpenUrl(const UrlRequest& request) {
     }
     if (pictureAddress || isPictureFile(page)) {
         Inet_DestroyProgress();
-        if (Doc_NewWindow(nullptr, 0) < 0) {
-            removeFiles({page});
-            return 1;
-        }
-        ObjDlgData rec;
-        Cmd_Execute(kActInsertPicture, kPhaseDefaults, &rec, 0);
-        Obj_SetFieldText(rec.picture.path, page);
-        rec.picture.naturalSize = 1;
-        // The document keeps its own copy: the downloaded file goes.
-        rec.picture.source = kPicEmbedded;
-        Cmd_Execute(kActInsertPicture, kPhasePerform, &rec, 0);
+        // No window (too many open) or no picture put in: the error of the
+        // window or of the picture action stays, and the open failed.
+        const int opened = openPicture(page);
         removeFiles({page});
-        return 1;
+        return opened;
     }
     progress.line2 = resText(kInetMsgConverting);
     Inet_UpdateProgress(progress, kProgLine2);

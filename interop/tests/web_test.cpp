@@ -11,6 +11,7 @@
 #include "interop/web_pages.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
+#include "model/doc_windows.h"
 #include "model/marks/hyperlinks.h"
 #include "model/paragraph.h"
 #include "model/walker.h"
@@ -188,6 +189,31 @@ TEST_F(WebTest, APageOpensAsADocumentWithItsPictureAndBaseAddress) {
     Cmd_Execute(kActInternetOpen, kPhasePerform, &r, 0);
     EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
     EXPECT_EQ(g_docWinList.count, windows + 2);
+}
+
+// A picture address opens as a document only where it can: with every
+// window taken, or with bytes that are no picture, the open fails with its
+// error instead of answering success, and the downloaded file goes.
+TEST_F(WebTest, APictureThatCannotBeOpenedFailsWithItsError) {
+    write(root_ + "/pics/not.gif", "no picture at all");
+    UrlRequest r{};
+    Cmd_Execute(kActInternetOpen, kPhaseDefaults, &r, 0);
+    r.mode = kUrlAsDocument;
+    const int windows = g_docWinList.count;
+    Params_SetText(r.url, server_->url("/pics/not.gif"));
+    Cmd_Execute(kActInternetOpen, kPhasePerform, &r, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_NE(L20_GetError(), 0u);
+    EXPECT_EQ(g_docWinList.count, windows + 1);
+
+    while (g_docWinList.count < kMaxDocWindows) ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    L20_SetError(0);
+    Params_SetText(r.url, server_->url("/pics/dot.gif"));
+    Cmd_Execute(kActInternetOpen, kPhasePerform, &r, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(L20_GetError(), kErrTooManyWindows);
+    for (const auto& entry : std::filesystem::directory_iterator(L20_GetDir(kDirTemp)))
+        EXPECT_EQ(entry.path().filename().string().rfind("$jwddown", 0), std::string::npos) << entry.path();
 }
 
 // A page's links come in as hyperlink boxes; with "absolute links" their
