@@ -1,6 +1,8 @@
 #include "layout/text/page_paint.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "layout/text/line_paint.h"
 #include "layout/text/object_paint.h"
@@ -17,6 +19,8 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/objects/float_obj.h"
+#include "model/page_rec.h"
 #include "model/shell_link.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
@@ -369,6 +373,29 @@ void Paint_HeaderFooter(std::int32_t page, int kind) {
                    kListClip);
 }
 
+namespace {
+
+// The stretches (top, bottom) of the line at x between two columns that
+// floating objects in front of the text, keeping their room, cover: the
+// line is left out there, as the object stands over it. Lines, objects
+// standing as characters and objects the text flows over leave it whole.
+std::vector<std::pair<std::int32_t, std::int32_t>> coveredStretches(std::int32_t page,
+                                                                    std::int32_t x) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> out;
+    const PageRec* rec = Paint_Pages().pageRecord(page);
+    if (!rec) return out;
+    for (const FloatObj* obj = rec->objectsFront; obj; obj = obj->link3) {
+        if (obj->anchor == kAnchorChar || obj->code == kCtrlLine || obj->flow == kFlowIgnore)
+            continue;
+        const DcRect r = View_ObjectRect(obj);
+        if (x >= r.x && x < r.x + r.w && r.h > 0) out.emplace_back(r.y, r.y + r.h);
+    }
+    std::ranges::sort(out);
+    return out;
+}
+
+}  // namespace
+
 void Paint_ColumnGaps(std::int32_t page, std::int32_t column, int clear) {
     const PageGeom& g = *g_pageGeom;
     std::int32_t paperX, bodyY, x0, y0;
@@ -379,8 +406,18 @@ void Paint_ColumnGaps(std::int32_t page, std::int32_t column, int clear) {
         if (clear && onWindow()) clearArea(right, bodyY, g.columnGap, bodyH);
         if (g.columnKind != 0) {
             const std::int32_t mid = right + g.columnGap / 2;
-            Paint_BorderLine(Paint_Surface(), {mid, bodyY}, {mid, bodyY + bodyH}, g.columnKind,
-                             Paint_TextRGB(0));
+            const std::int32_t bottom = bodyY + bodyH;
+            std::int32_t from = bodyY;
+            const auto piece = [&](std::int32_t to) {
+                if (to > from)
+                    Paint_BorderLine(Paint_Surface(), {mid, from}, {mid, to}, g.columnKind,
+                                     Paint_TextRGB(0));
+            };
+            for (const auto& [top, below] : coveredStretches(page, mid)) {
+                piece(std::min(top, bottom));
+                from = std::max(from, below);
+            }
+            piece(bottom);
         }
     } else if (clear && onWindow()) {
         const PageBorderSettings border = pageBorder();

@@ -61,6 +61,7 @@
 #include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/shape_procs.h"
+#include "objects/object_record.h"
 #include "objects/tables/table_config.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_install.h"
@@ -97,11 +98,13 @@ TEST_F(DrawingWindowTest, ARectangleDraggedWithTheToolIsMadeThereAndSelected) {
     EXPECT_EQ(DrawObj_GetLayer(*rect), 1);
 }
 
-// A drawing wider than its column, with a short caption, leaves the line
-// between the columns standing on the window where the caption's lines
-// cross it, as the preview and paper draw it: the caption is drawn over
-// what lies under it, not on a cleared band.
-TEST_F(DrawingWindowTest, ACaptionLeavesTheColumnLineStanding) {
+// The line between two columns under a drawing wider than its column:
+// one the text flows over leaves it standing, where its short caption
+// crosses it too (the caption is drawn over what lies under it, as in the
+// preview and on paper, not on a cleared band); one that keeps its room
+// stands over it, and the line is left out over its whole height, caption
+// and all, and stands above and below it.
+TEST_F(DrawingWindowTest, TheColumnLineUnderADrawingAndItsCaption) {
     ColumnsRec columns;
     columns.count = 2;
     columns.kind = 1;  // a thin line between the columns
@@ -121,38 +124,57 @@ TEST_F(DrawingWindowTest, ACaptionLeavesTheColumnLineStanding) {
     ASSERT_GT(rect->geom.captionHeight, 0) << "the drawing has a caption";
     ASSERT_LT(rect->x, lineX);
     ASSERT_GT(rect->x + rect->geom.outerWidth, lineX) << "the drawing crosses the line";
-    View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
-    View_DoFlushRedraw(Interruptible::kNo);
-    Caret_Hide();
-    std::vector<std::uint32_t> pixels;
-    int width = 0, height = 0;
-    L20_DcReadPixels(static_cast<HDC>(g_screen->surface), &pixels, &width, &height);
-    ASSERT_GT(width, 0);
-    const auto darkNear = [&](POINT p) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int x = p.x + dx;
-            if (x < 0 || x >= width || p.y < 0 || p.y >= height) continue;
-            const std::uint32_t c = pixels[static_cast<std::size_t>(p.y * width + x)];
-            if (((c >> 16) & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && (c & 0xFF) < 100)
-                return true;
-        }
-        return false;
+
+    struct Case {
+        std::int32_t flow;
+        bool lineOverCaption;
     };
-    // The line stands above the drawing; over the caption's rows it must
-    // stand too.
-    EXPECT_TRUE(darkNear(pagePx(lineX, rect->y - 300))) << "the column line is drawn";
-    int captionRows = 0, lineRows = 0;
-    const int top = pagePx(0, rect->y).y, bottom = pagePx(0, rect->y + rect->geom.outerHeight).y;
-    for (int py = top; py < bottom; ++py) {
-        const std::int32_t y = (py - top) * unitsPerPixel();
-        if (!Box_CaptionHolds(rect, lineX - rect->x, y) ||
-            !Box_CaptionHolds(rect, lineX - rect->x, y + unitsPerPixel()))
-            continue;
-        ++captionRows;
-        if (darkNear({pagePx(lineX, 0).x, py})) ++lineRows;
+    for (const Case c : {Case{kFlowIgnore, true}, Case{kFlowBeside, false}}) {
+        SCOPED_TRACE(c.flow);
+        const int kind = Ctrl_ObjKindOf(rect);
+        ObjDlgData rec;
+        ASSERT_EQ(Ctrl_ObjLoadFrom(rect, &rec, kind), 1);
+        rec.flow = c.flow;
+        Ctrl_ObjModify(rect, &rec, kind);
+        settle();
+        ASSERT_EQ(rect->flow, c.flow);
+        View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+        View_DoFlushRedraw(Interruptible::kNo);
+        Caret_Hide();
+        std::vector<std::uint32_t> pixels;
+        int width = 0, height = 0;
+        L20_DcReadPixels(static_cast<HDC>(g_screen->surface), &pixels, &width, &height);
+        ASSERT_GT(width, 0);
+        const auto darkNear = [&](POINT p) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = p.x + dx;
+                if (x < 0 || x >= width || p.y < 0 || p.y >= height) continue;
+                const std::uint32_t px = pixels[static_cast<std::size_t>(p.y * width + x)];
+                if (((px >> 16) & 0xFF) < 100 && ((px >> 8) & 0xFF) < 100 && (px & 0xFF) < 100)
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(darkNear(pagePx(lineX, rect->y - 300))) << "the line stands above";
+        EXPECT_TRUE(darkNear(pagePx(lineX, rect->y + rect->geom.outerHeight + 300)))
+            << "the line stands below";
+        int captionRows = 0, lineRows = 0;
+        const int top = pagePx(0, rect->y).y;
+        const int bottom = pagePx(0, rect->y + rect->geom.outerHeight).y;
+        const int lineColumn = pagePx(lineX, 0).x;
+        for (int py = top; py < bottom; ++py) {
+            const std::int32_t y = (py - top) * unitsPerPixel();
+            if (!Box_CaptionHolds(rect, lineX - rect->x, y) ||
+                !Box_CaptionHolds(rect, lineX - rect->x, y + unitsPerPixel()))
+                continue;
+            ++captionRows;
+            if (darkNear({lineColumn, py})) ++lineRows;
+        }
+        ASSERT_GT(captionRows, 3);
+        EXPECT_EQ(lineRows, c.lineOverCaption ? captionRows : 0)
+            << (c.lineOverCaption ? "the caption wiped the column line"
+                                  : "the line runs on over the drawing");
     }
-    ASSERT_GT(captionRows, 3);
-    EXPECT_EQ(lineRows, captionRows) << "the caption wiped the column line";
 }
 
 // Esc puts an armed drawing tool down, as it ends every selection.
