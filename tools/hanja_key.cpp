@@ -44,8 +44,14 @@ bool isSyllable(HChar c) {
     return c >= 0x8000;
 }
 
+HWND windowOf(const Document& doc) {
+    return static_cast<HWND>(doc.screen.window);
+}
+
+// The current document's window, for the message that may come from
+// outside an action.
 HWND editWindow() {
-    return g_screen ? static_cast<HWND>(g_screen->window) : nullptr;
+    return g_curDoc ? windowOf(*g_curDoc) : nullptr;
 }
 
 void changed(Paragraph* para) {
@@ -57,9 +63,9 @@ void changed(Paragraph* para) {
 
 // ---- Hanja into their reading ------------------------------------------------------------------
 
-void hanjaToReadingAtCaret() {
-    Paragraph* para = g_caret->para;
-    const std::int32_t at = g_caret->index;
+void hanjaToReadingAtCaret(const Document& doc) {
+    Paragraph* para = doc.caret.para;
+    const std::int32_t at = doc.caret.index;
     HChar* text = Para_Text(para);
     std::int32_t start = at;
     while (start > 0 && isHanja(text[start - 1])) --start;
@@ -85,9 +91,9 @@ bool isKana(HChar c) {
     return c >= 0x1F00 && c <= 0x1FFF;
 }
 
-void kanaToKoreanAtCaret() {
-    Paragraph* para = g_caret->para;
-    const std::int32_t at = g_caret->index;
+void kanaToKoreanAtCaret(const Document& doc) {
+    Paragraph* para = doc.caret.para;
+    const std::int32_t at = doc.caret.index;
     const HChar* text = Para_Text(para);
     std::int32_t start = at;
     while (start > 0 && isKana(text[start - 1])) --start;
@@ -135,19 +141,19 @@ HString recordText(const HanjaConvRecord& rec) {
 }
 
 // Asks about the record; false when the action ends here.
-bool ask(HanjaConvRecord& rec) {
-    const int answer = L20_ImeHanjaConvert(editWindow(), &rec);
+bool ask(const Document& doc, HanjaConvRecord& rec) {
+    const int answer = L20_ImeHanjaConvert(windowOf(doc), &rec);
     if (answer < 0) Hanja_ConvShowNothingFound();
     return answer == 1;
 }
 
-void koreanWordAtCaret(int flags) {
+void koreanWordAtCaret(const Document& doc, int flags) {
     HanjaConvRecord local;
     HanjaConvRecord* rec = recordOr(&local);
     if (flags & kPhaseDefaults) {
-        const std::int32_t at = g_caret->index;
+        const std::int32_t at = doc.caret.index;
         if (at == 0) return;
-        const HChar* text = Para_Text(g_caret->para);
+        const HChar* text = Para_Text(doc.caret.para);
         std::int32_t start = at;
         while (start > 0 && isSyllable(text[start - 1])) --start;
         if (start == at) return;
@@ -156,11 +162,11 @@ void koreanWordAtCaret(int flags) {
     if (rec->length <= 0 || rec->length >= kHanjaWordUnits) return;
     if (flags & kPhaseDialog) {
         rec->mode = 0;
-        if (!ask(*rec)) return;
+        if (!ask(doc, *rec)) return;
     }
     if (!(flags & kPhasePerform) || rec->mode != kHanjaReplace) return;
-    Paragraph* para = g_caret->para;
-    const std::int32_t start = g_caret->index - rec->toCaret;
+    Paragraph* para = doc.caret.para;
+    const std::int32_t start = doc.caret.index - rec->toCaret;
     if (start < 0) return;
     Caret_DoSetPos(para, start);
     Cmd_SetResult(Text_InsertString(recordText(*rec), rec->length));
@@ -174,7 +180,7 @@ std::int32_t unconvertedTail(const HString& text) {
     return static_cast<std::int32_t>(tail);
 }
 
-void koreanInBlock() {
+void koreanInBlock(const Document& doc) {
     TextPos start, end;
     if (!Doc_BlockRange(&start, &end) || !start.para) return;
     const TextPos anchor = start;
@@ -197,7 +203,7 @@ void koreanInBlock() {
             HanjaConvRecord rec;
             fillRecord(rec, text, i, n, 1);
             n = rec.length;
-            const int answer = L20_ImeHanjaConvert(editWindow(), &rec);
+            const int answer = L20_ImeHanjaConvert(windowOf(doc), &rec);
             if (answer == 0) {
                 stop = true;
             } else if (answer < 0 || rec.mode == kHanjaSkip || rec.mode == 4) {
@@ -226,6 +232,7 @@ void koreanInBlock() {
 void actHanjaConvert() {
     Cmd_SetResult(0);
     if (!g_curDoc) return;
+    Document& doc = *g_curDoc;
     const int flags = Cmd_GetFlags();
     if (Block_HasTextBlock()) {
         // Hanja and kana in the block become Korean; otherwise its Korean
@@ -247,18 +254,18 @@ void actHanjaConvert() {
                 Cmd_SetResult(1);
             }
         } else if (flags & kPhaseDialog) {
-            koreanInBlock();
+            koreanInBlock(doc);
         }
         return;
     }
-    const std::int32_t at = g_caret->index;
-    const HChar before = at > 0 ? Para_Text(g_caret->para)[at - 1] : HChar{0};
+    const std::int32_t at = doc.caret.index;
+    const HChar before = at > 0 ? Para_Text(doc.caret.para)[at - 1] : HChar{0};
     if (isSyllable(before) || (Cmd_GetParam() && !(flags & kPhaseDefaults))) {
-        koreanWordAtCaret(flags);
+        koreanWordAtCaret(doc, flags);
     } else if (isHanja(before)) {
-        if (flags & kPhasePerform) hanjaToReadingAtCaret();
+        if (flags & kPhasePerform) hanjaToReadingAtCaret(doc);
     } else if (isKana(before)) {
-        if (flags & kPhasePerform) kanaToKoreanAtCaret();
+        if (flags & kPhasePerform) kanaToKoreanAtCaret(doc);
     } else if (at > 0 || before == 0) {
         if (flags & kPhasePerform) Cmd_SetResult(Cmd_Execute(kActMoveRight, kRunWithoutDialog, nullptr, 0));
     }

@@ -471,8 +471,8 @@ Paragraph* bodyHead() {
     return Edit_TextFirst();
 }
 
-std::int32_t textWidth() {
-    return std::max<std::int32_t>(g_pageGeom->columnWidth, 1);
+std::int32_t textWidth(const Document& doc) {
+    return std::max<std::int32_t>(doc.pageGeom.columnWidth, 1);
 }
 
 // Whether a tab at `i` (with the text reaching `x` after it) ends a cell:
@@ -487,13 +487,13 @@ bool tabEndsCell(const Paragraph* para, std::int32_t x) {
     return true;
 }
 
-TextTableRow rowOf(Paragraph* para, std::int32_t from, std::int32_t to) {
+TextTableRow rowOf(const Document& doc, Paragraph* para, std::int32_t from, std::int32_t to) {
     TextTableRow row;
     const HChar* text = Para_Text(para);
     row.units.assign(text + from, text + to);
     row.xAfter.assign(row.units.size(), 0);
     row.tabEnds.assign(row.units.size(), false);
-    const std::int32_t width = textWidth();
+    const std::int32_t width = textWidth(doc);
     std::int32_t x = 0;
     for (std::int32_t i = from; i < to;) {
         const HChar u = text[i];
@@ -532,8 +532,8 @@ std::int32_t rowHeightOf(Paragraph* first) {
     return h > 0 ? h : kFallbackRowHeight;
 }
 
-std::int32_t bodyHeight() {
-    const PageGeom& g = *g_pageGeom;
+std::int32_t bodyHeight(const Document& doc) {
+    const PageGeom& g = doc.pageGeom;
     const std::int32_t h =
         g.pageHeight - g.topMargin - g.bottomMargin - g.headerHeight - g.footerHeight;
     return h > 0 ? h : g.pageHeight;
@@ -560,17 +560,17 @@ bool fillCell(TableCell* cell, Paragraph* src, std::int32_t from, std::int32_t t
 
 // Makes the table of one chunk of whole paragraphs [first, last] at the
 // place of `first`; answers the paragraph that holds the table.
-Paragraph* convertChunk(Paragraph* first, Paragraph* last, const TextTableOptions& options,
-                        bool* dropped) {
+Paragraph* convertChunk(const Document& doc, Paragraph* first, Paragraph* last,
+                        const TextTableOptions& options, bool* dropped) {
     Paragraph* head = bodyHead();
     std::vector<Paragraph*> paras;
     std::vector<TextTableRow> rows;
     for (Paragraph* p = first;; p = p->next) {
         paras.push_back(p);
-        rows.push_back(rowOf(p, 0, p->length - 1));
+        rows.push_back(rowOf(doc, p, 0, p->length - 1));
         if (p == last) break;
     }
-    const TextTablePlan plan = TextTable_Plan(rows, options, textWidth());
+    const TextTablePlan plan = TextTable_Plan(rows, options, textWidth(doc));
     if (plan.cells.empty()) return nullptr;
     *dropped = *dropped || plan.columnsDropped;
     const std::int32_t rowHeight = rowHeightOf(first);
@@ -628,10 +628,10 @@ Paragraph* convertChunk(Paragraph* first, Paragraph* last, const TextTableOption
 }
 
 // The block as whole paragraphs: split at its ends.
-bool blockParagraphs(Paragraph** first, Paragraph** last) {
+bool blockParagraphs(const Document& doc, Paragraph** first, Paragraph** last) {
     TextPos start, end;
     if (!Block_HasTextBlock() || !Doc_BlockRange(&start, &end) || !start.para) {
-        *first = *last = g_caret->para;
+        *first = *last = doc.caret.para;
         return *first != nullptr;
     }
     Block_GetEnd(&end);
@@ -676,13 +676,13 @@ void sayColumnsDropped() {
 
 }  // namespace
 
-int Conv_TextToTable(TextTableRecord* rec) {
-    if (!g_curDoc || !rec || g_edit->textKind != kTextBody) return 0;
-    if (Block_HasTextBlock() && (g_block->mode & kBlockKindMask) == kBlockColumn) return 0;
+int Conv_TextToTable(Document& doc, TextTableRecord* rec) {
+    if (!rec || doc.edit.textKind != kTextBody) return 0;
+    if (Block_HasTextBlock() && (doc.block.mode & kBlockKindMask) == kBlockColumn) return 0;
     Ime_FlushComposition(0);
     Paragraph* first = nullptr;
     Paragraph* last = nullptr;
-    if (!blockParagraphs(&first, &last)) return 0;
+    if (!blockParagraphs(doc, &first, &last)) return 0;
     std::int32_t count = 0;
     for (Paragraph* p = first;; p = p->next) {
         ++count;
@@ -700,7 +700,7 @@ int Conv_TextToTable(TextTableRecord* rec) {
     if (!anyText) return 0;
     Block_ClearAll(kBlockKeepCaret);
     const std::int32_t rowHeight = rowHeightOf(first);
-    std::int32_t perTable = std::max<std::int32_t>(1, bodyHeight() / rowHeight);
+    std::int32_t perTable = std::max<std::int32_t>(1, bodyHeight(doc) / rowHeight);
     if (rec->rowsPerTable > 0) perTable = std::min(perTable, rec->rowsPerTable);
     const TextTableOptions options = optionsOf(*rec);
     bool dropped = false;
@@ -712,7 +712,7 @@ int Conv_TextToTable(TextTableRecord* rec) {
         for (std::int32_t k = 1; k < n; ++k) chunkLast = chunkLast->next;
         const bool more = count > n;
         Paragraph* after = more ? chunkLast->next : nullptr;
-        made = convertChunk(next, chunkLast, options, &dropped);
+        made = convertChunk(doc, next, chunkLast, options, &dropped);
         if (!made) break;
         count -= n;
         next = after;
@@ -724,8 +724,8 @@ int Conv_TextToTable(TextTableRecord* rec) {
     return made ? 1 : 0;
 }
 
-int Conv_TableToText(TextTableRecord* rec) {
-    if (!g_curDoc || !rec || g_edit->textKind != kTextBody) return 0;
+int Conv_TableToText(Document& doc, TextTableRecord* rec) {
+    if (!rec || doc.edit.textKind != kTextBody) return 0;
     Paragraph* first = nullptr;
     Paragraph* last = nullptr;
     TextPos start, end;
@@ -734,7 +734,7 @@ int Conv_TableToText(TextTableRecord* rec) {
         first = start.para;
         last = end.para;
     } else {
-        first = last = g_caret->para;
+        first = last = doc.caret.para;
         start = {first, 0};
         end = {last, last->length - 1};
     }
@@ -793,14 +793,20 @@ TextTableRecord g_lastTextToTable;
 TextTableRecord g_lastTableToText;
 
 void runConversion(TextTableRecord& last, int (*dialog)(ConversionRecord*),
-                   int (*convert)(TextTableRecord*)) {
+                   int (*convert)(Document&, TextTableRecord*)) {
     TextTableRecord local = last;
     auto* rec = static_cast<TextTableRecord*>(Cmd_GetParam());
     if (!rec) rec = &local;
+    // The document the action converts in.
+    Document* const doc = g_curDoc;
+    if (!doc) {
+        Cmd_SetResult(0);
+        return;
+    }
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) {
         *rec = last;
-        TextPos start{g_caret->para, g_caret->index}, end = start;
+        TextPos start{doc->caret.para, doc->caret.index}, end = start;
         if (Block_HasTextBlock() && Doc_BlockRange(&start, &end)) Block_GetEnd(&end);
         rec->conv.fromPara = start.para;
         rec->conv.fromIndex = start.index;
@@ -813,7 +819,7 @@ void runConversion(TextTableRecord& last, int (*dialog)(ConversionRecord*),
     }
     if (flags & kPhasePerform) {
         last = *rec;
-        Cmd_SetResult(convert(rec));
+        Cmd_SetResult(convert(*doc, rec));
         return;
     }
     Cmd_SetResult(1);

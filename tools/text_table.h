@@ -77,7 +77,9 @@ bool TextTable_IsSymbol(HChar c);
 struct FloatObj;
 HString TextTable_TableText(const FloatObj* table, HStringView separator);
 
-// 1, or 0 with the pending error.
-int Conv_TextToTable(TextTableRecord* record);
-int Conv_TableToText(TextTableRecord* record);
+// The conversions in the body of `doc`, the current document (the edits
+// they make work on the current one). 1, or 0 with the pending error.
+struct Document;
+int Conv_TextToTable(Document& doc, TextTableRecord* record);
+int Conv_TableToText(Document& doc, TextTableRecord* record);
 void Tools_InstallTextTableActions();
