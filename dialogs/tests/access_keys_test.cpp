@@ -171,6 +171,42 @@ TEST_F(AccessKeysTest, TextsShownWhileADialogRunsKeepTheirKeysToo) {
     }
 }
 
+// Texts the program shows together without a template: the buttons of its
+// own message boxes and the items of menus it builds.
+const std::vector<int> kTextsShownTogether[] = {
+    {5958, 5957, 5959, 5942},                    // quitting with changed documents
+    {5956, 5957, 5942},                          // closing a changed document
+    {5963, 5962, 5942},                          // a document changed on disk
+    {5960, 5946},                                // quitting
+    {7003, 7004, 5942},                          // a copy left by a crash
+    {7021, 7022, 5942},                          // saving over a file
+    {6070, 6071},                                // a document's own macro
+    {7138, 7139},                                // resetting a key map
+    {9345, 9346, 5946},                          // removing a drawing template
+    {6453, 6454, 6457},                          // where labels go
+    {6480, 6481, 6482, 6483, 6484, 6485, 6486},  // a label's menu
+};
+
+TEST_F(AccessKeysTest, BoxesAndBuiltMenusGiveEachKeyToOneChoice) {
+    const ResModule* module = L20_LoadResModule();
+    ASSERT_NE(module, nullptr);
+    for (const ResLanguage language : kLanguages) {
+        const ResTable& table = module->bundle()[language];
+        for (const std::vector<int>& together : kTextsShownTogether) {
+            std::map<char32_t, int> taken;
+            for (const int id : together) {
+                const auto text = table.texts.find(id);
+                ASSERT_NE(text, table.texts.end()) << id;
+                const char32_t key = upperKey(text->second);
+                if (key == 0) continue;
+                const auto [at, fresh] = taken.emplace(key, id);
+                EXPECT_TRUE(fresh) << languageName(language) << " texts " << at->second << " and "
+                                   << id << " share a key";
+            }
+        }
+    }
+}
+
 // The menu bars' titles take the letters whose Alt+letter the default key
 // table leaves free (E, F, H, J, K, Q, U); nine menus have seven, so View
 // shares Edit's E and Format File's F, and the letter opens them in turn.

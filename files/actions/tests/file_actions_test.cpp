@@ -400,7 +400,7 @@ TEST_F(FileActionsTest, CancelOrEscapeAtTheQuitQuestionStopsAndChangesNothing) {
     EXPECT_EQ(Cmd_GetLastResult(), 0);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].buttons,
-              (std::vector<std::string>{"&Ask for Each", "Do&n't Save", "Save &All", "Cancel"}));
+              (std::vector<std::string>{"&Ask for Each", "Do&n't Save", "Save A&ll", "Cancel"}));
     EXPECT_EQ(L20_GetError(), 0u);
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(saveDialogs, 0);
