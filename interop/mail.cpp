@@ -33,23 +33,24 @@ constexpr int kActCancelBlock = 244;
 
 // The document's file for attaching: saved first when it has changes or no
 // file; an untitled document goes to a temporary file and stays marked
-// modified. Empty when the save failed.
-std::string fileToAttach() {
-    if (g_docInfo->hasFile && g_docInfo->saved != 0) return g_docInfo->path;
-    if (!g_docInfo->hasFile) {
+// modified. Empty when the save failed. `doc` is the current document,
+// which the save action saves.
+std::string fileToAttach(Document& doc) {
+    if (doc.info.hasFile && doc.info.saved != 0) return doc.info.path;
+    if (!doc.info.hasFile) {
         // A copy in the temporary folder; the document stays untitled and
         // modified.
         const std::string temp = L20_GetDir(kDirTemp);
         if (temp.empty()) return {};
         const std::string copy = temp + "VMailTmp.jwd";
-        const bool saved = Interop_SaveCopy(*g_curDoc, copy, "JWD");
+        const bool saved = Interop_SaveCopy(doc, copy, "JWD");
         Edit_SetModified();
         return saved ? copy : std::string();
     }
     FileSaveParams save{};
     Cmd_Execute(kActFileSaveAs, kPhaseDefaults, &save, 0);
     Cmd_Execute(kActFileSaveAs, kPhasePerform, &save, 0);
-    return Cmd_GetLastResult() == 1 ? g_docInfo->path : std::string();
+    return Cmd_GetLastResult() == 1 ? doc.info.path : std::string();
 }
 
 bool startMailProgram(const std::string& subject, const std::string& attachment) {
@@ -65,13 +66,13 @@ bool startMailProgram(const std::string& subject, const std::string& attachment)
 
 // Copies the block, or the whole text when there is none, to the clipboard
 // in the code the action chooses; false when the copy failed or was
-// cancelled.
-bool copyText(bool chooseCode) {
+// cancelled. `doc` is the current document, whose block the actions copy.
+bool copyText(const Document& doc, bool chooseCode) {
     // Without a block the whole text is selected first, so that the copy
     // action (which needs a block) accepts the call, and unselected after.
     const bool hadBlock = Block_HasTextBlock() != 0;
-    Paragraph* caretPara = g_caret ? g_caret->para : nullptr;
-    const std::int32_t caretIndex = g_caret ? g_caret->index : 0;
+    Paragraph* caretPara = doc.caret.para;
+    const std::int32_t caretIndex = doc.caret.index;
     if (!hadBlock) Cmd_Execute(kActSelectAll, kRunWithDialog, nullptr, 0);
     CopyParams copy;
     Cmd_Execute(kActEditCopyCode, kPhaseDefaults, &copy, 0);
@@ -96,7 +97,7 @@ bool copyText(bool chooseCode) {
 // The copy Simple MAPI mails of a changed or untitled document: in a
 // folder of its own in the temporary folder, so the attachment keeps the
 // document's name. Empty when it could not be written.
-std::string mapiCopy() {
+std::string mapiCopy(Document& doc) {
     const std::string temp = L20_GetDir(kDirTemp);
     if (temp.empty()) return {};
     const std::filesystem::path folder = std::filesystem::path(temp) / "MAPIMail";
@@ -106,18 +107,19 @@ std::string mapiCopy() {
     Cmd_Execute(kActFileSaveAs, kPhaseDefaults, &save, 0);
     std::string tag = Params_Text(save.formatTag);
     if (tag.empty()) tag = "JWD";
-    const std::string name = g_docInfo->hasFile ? std::filesystem::path(g_docInfo->path).filename().string()
+    const std::string name = doc.info.hasFile ? std::filesystem::path(doc.info.path).filename().string()
                                                 : std::string("MAPIMail.jwd");
     const std::string copy = (folder / name).string();
-    return Interop_SaveCopy(*g_curDoc, copy, tag) ? copy : std::string();
+    return Interop_SaveCopy(doc, copy, tag) ? copy : std::string();
 }
 
 }  // namespace
 
 void Mail_SendBySimpleMapi() {
-    if (!(Cmd_GetFlags() & kPhasePerform) || !g_docInfo) return;
-    const bool current = g_docInfo->hasFile && g_docInfo->saved != 0;
-    const std::string path = current ? g_docInfo->path : mapiCopy();
+    if (!(Cmd_GetFlags() & kPhasePerform) || !g_curDoc) return;
+    Document& doc = *g_curDoc;
+    const bool current = doc.info.hasFile && doc.info.saved != 0;
+    const std::string path = current ? doc.info.path : mapiCopy(doc);
     // A copy that could not be written mails nothing; the save says why.
     if (path.empty()) return;
     const int err = L20_StartProgram(kMailProgram, Mail_Arguments({}, path));
@@ -130,14 +132,14 @@ bool Mail_ProgramExists() {
     return !L20_FindProgram(kMailProgram).empty();
 }
 
-HString Mail_Subject() {
+HString Mail_Subject(const Document& doc) {
     HString subject;
-    for (const HChar unit : std::u16string_view(g_docInfo->summary[kSumTitle], kSummaryUnits)) {
+    for (const HChar unit : std::u16string_view(doc.info.summary[kSumTitle], kSummaryUnits)) {
         if (unit == 0) break;
         subject += unit;
     }
     if (!subject.empty()) return subject.substr(0, kSubjectUnits);
-    const Paragraph* head = g_docInfo->body;
+    const Paragraph* head = doc.info.body;
     const Paragraph* p = head;
     do {
         const HChar* text = Para_Text(p);
@@ -181,18 +183,19 @@ std::vector<std::string> Mail_Arguments(const std::string& subject, const std::s
 }
 
 void Mail_SendByMailProgram() {
-    if (!(Cmd_GetFlags() & kPhasePerform) || !g_docInfo) return;
+    if (!(Cmd_GetFlags() & kPhasePerform) || !g_curDoc) return;
+    Document& doc = *g_curDoc;
     const int action = Cmd_GetId();
     if (action == kActSendMail) {
-        const std::string path = fileToAttach();
+        const std::string path = fileToAttach(doc);
         // A failed save must not mail a stale or missing file.
         if (path.empty()) return;
-        const std::string subject = Mail_CleanSubject(Code_HStrToUtf8(Mail_Subject()));
+        const std::string subject = Mail_CleanSubject(Code_HStrToUtf8(Mail_Subject(doc)));
         Cmd_SetResult(startMailProgram(subject, path) ? 1 : 0);
         return;
     }
-    if (!copyText(action == kActSendMail3)) return;
-    const std::string subject = Mail_CleanSubject(Code_HStrToUtf8(Mail_Subject()));
+    if (!copyText(doc, action == kActSendMail3)) return;
+    const std::string subject = Mail_CleanSubject(Code_HStrToUtf8(Mail_Subject(doc)));
     Cmd_SetResult(startMailProgram(subject, {}) ? 1 : 0);
 }
 

@@ -9,6 +9,8 @@
 
 #include "platform/hstring.h"
 
+struct Document;
+
 inline constexpr int kActSendMailMapi = 414;
 inline constexpr int kActSendMail = 581;
 inline constexpr int kActSendMail2 = 594;
@@ -27,9 +29,9 @@ void Mail_SendBySimpleMapi();
 void Mail_SendByMailProgram();
 // Whether the mail program is there (its menu items are greyed without it).
 bool Mail_ProgramExists();
-// The subject of the current document: its summary title, else the first
-// paragraph with text (blanks before it dropped), at most 79 units.
-HString Mail_Subject();
+// The subject of a document: its summary title, else the first paragraph
+// with text (blanks before it dropped), at most 79 units.
+HString Mail_Subject(const Document& doc);
 // The subject as the mail program gets it: UTF-8 without control
 // characters (line breaks included).
 std::string Mail_CleanSubject(std::string_view utf8);

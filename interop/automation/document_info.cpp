@@ -41,36 +41,43 @@ void put(std::vector<std::uint8_t>& out, std::int32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
 }
 
+// Where the caret of `doc` (the current document) stands and, with
+// "detail", the document's counts.
+void fillFields(Document& doc, ApiCall& call, std::int32_t (&fields)[14]) {
+    Paragraph* body = doc.info.body;
+    const Caret& caret = doc.caret;
+    const Paragraph* textHead = doc.edit.textHead ? doc.edit.textHead : body;
+    fields[0] = numberOf(textHead, caret.para);
+    fields[1] = caret.index;
+    fields[2] = caret.para->length - 1;
+    fields[3] = countOf(body);
+    // While an inner text is edited, the place of the body it hangs in.
+    const SubDocState& sub = doc.subDoc;
+    const bool inner = sub.bodyHead && sub.body.caretPara;
+    fields[4] = inner ? numberOf(body, sub.body.caretPara) : numberOf(body, caret.para);
+    fields[5] = inner ? sub.body.caretIndex : caret.index;
+    fields[6] = countOf(textHead);
+    fields[7] = View_StatusAreaKind();
+    if (Dde_IsWord(call.arg(1), "detail")) {
+        Layout_Paginate(-1, Interruptible::kNo);
+        const DocStatRecord stats = DocStat_CountText(body, false);
+        fields[8] = stats.characters;
+        fields[9] = stats.words;
+        fields[10] = stats.lines;
+        fields[11] = Layout_PageCount();
+        fields[12] = caret.line;
+        fields[13] = View_StatusPageNo();
+    }
+}
+
 }  // namespace
 
 int Api_GetDocumentInfo(ApiCall& call) {
     RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
     std::int32_t fields[14] = {};
-    Paragraph* body = g_curDoc ? g_docInfo->body : nullptr;
-    if (body && g_caret->para) {
-        const Paragraph* textHead = g_edit->textHead ? g_edit->textHead : body;
-        fields[0] = numberOf(textHead, g_caret->para);
-        fields[1] = g_caret->index;
-        fields[2] = g_caret->para->length - 1;
-        fields[3] = countOf(body);
-        // While an inner text is edited, the place of the body it hangs in.
-        const bool inner = g_subDoc && g_subDoc->bodyHead && g_subDoc->body.caretPara;
-        fields[4] = inner ? numberOf(body, g_subDoc->body.caretPara) : numberOf(body, g_caret->para);
-        fields[5] = inner ? g_subDoc->body.caretIndex : g_caret->index;
-        fields[6] = countOf(textHead);
-        fields[7] = View_StatusAreaKind();
-        if (Dde_IsWord(call.arg(1), "detail")) {
-            Layout_Paginate(-1, Interruptible::kNo);
-            const DocStatRecord stats = DocStat_CountText(body, false);
-            fields[8] = stats.characters;
-            fields[9] = stats.words;
-            fields[10] = stats.lines;
-            fields[11] = Layout_PageCount();
-            fields[12] = g_caret->line;
-            fields[13] = View_StatusPageNo();
-        }
-    }
+    // The document the call selected, now the current one.
+    if (Document* const doc = g_curDoc; doc && doc->info.body && doc->caret.para) fillFields(*doc, call, fields);
     Reply reply{ReplyKind::Copy, ReplyLayout::FourteenInts, 0, {}, {}, false};
     for (const std::int32_t v : fields) put(reply.data, v);
     Dde_SetReply(call, std::move(reply));

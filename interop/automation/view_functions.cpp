@@ -37,15 +37,15 @@ constexpr std::int32_t kZoomMost = 250;
 struct Toggle {
     std::string_view keyword;
     int action;
-    bool (*shown)();
+    bool (*shown)(const Document& doc);
 };
 
 const Toggle kToggles[] = {
-    {"code", 217, [] { return (g_view->markDisplay & kControlCodeMarks) != 0; }},
-    {"paramark", 218, [] { return g_view->markDisplay != 0; }},
-    {"picture", 219, [] { return (g_view->options & kPicturesHidden) == 0; }},
-    {"guideline", 220, [] { return (g_view->options & kGuideLines) != 0; }},
-    {"grid", 470, [] { return DrawObj_CurrentGrid().show; }},
+    {"code", 217, [](const Document& doc) { return (doc.view.markDisplay & kControlCodeMarks) != 0; }},
+    {"paramark", 218, [](const Document& doc) { return doc.view.markDisplay != 0; }},
+    {"picture", 219, [](const Document& doc) { return (doc.view.options & kPicturesHidden) == 0; }},
+    {"guideline", 220, [](const Document& doc) { return (doc.view.options & kGuideLines) != 0; }},
+    {"grid", 470, [](const Document&) { return DrawObj_CurrentGrid().show; }},
 };
 
 const Toggle* toggleOf(const DdeArg& arg) {
@@ -54,13 +54,15 @@ const Toggle* toggleOf(const DdeArg& arg) {
     return nullptr;
 }
 
-void setPageView(bool on) {
-    if (g_view->pageView == on) return;
-    g_view->pageView = on;
+// `doc` is the current document, which the page geometry and the redraw
+// below work on.
+void setPageView(Document& doc, bool on) {
+    if (doc.view.pageView == on) return;
+    doc.view.pageView = on;
     Doc_UpdatePageGeom();
-    LayoutText_MarkDirty(g_docInfo->body, 0);
-    g_caret->deferred |= kUpdZoom;
-    View_DoInvalidate(kRedrawFull, g_edit->textHead, 0);
+    LayoutText_MarkDirty(doc.info.body, 0);
+    doc.caret.deferred |= kUpdZoom;
+    View_DoInvalidate(kRedrawFull, doc.edit.textHead, 0);
     // Objects selected for editing end with the view they were drawn in.
     Block_ObjDeselectAll();
 }
@@ -71,7 +73,8 @@ int Api_GetEnvironment(ApiCall& call) {
     RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
     const Toggle* toggle = toggleOf(call.arg(1));
-    return toggle && g_curDoc && toggle->shown() ? 1 : 0;
+    const Document* doc = g_curDoc;
+    return toggle && doc && toggle->shown(*doc) ? 1 : 0;
 }
 
 int Api_SetEnvironment(ApiCall& call) {
@@ -81,8 +84,9 @@ int Api_SetEnvironment(ApiCall& call) {
     if (value.kind == ArgKind::Identifier || value.kind == ArgKind::String) return Dde_BadArgument(call);
     // An absent value changes nothing: there is nothing to compare with.
     const Toggle* toggle = toggleOf(call.arg(1));
-    if (!toggle || value.kind != ArgKind::Number || !g_curDoc) return 0;
-    if (toggle->shown() != (value.number != 0)) Cmd_Execute(toggle->action, kRunWithDialog, nullptr, 0);
+    const Document* doc = g_curDoc;
+    if (!toggle || value.kind != ArgKind::Number || !doc) return 0;
+    if (toggle->shown(*doc) != (value.number != 0)) Cmd_Execute(toggle->action, kRunWithDialog, nullptr, 0);
     return 0;
 }
 
@@ -90,8 +94,9 @@ int Api_GetDocumentViewRatio(ApiCall& call) {
     RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
     if (!g_curDoc) return -1;
-    Doc_ComputeZoom(g_view->zoom);
-    const ZoomRec& zoom = g_view->zoom;
+    Document& doc = *g_curDoc;
+    Doc_ComputeZoom(doc.view.zoom);
+    const ZoomRec& zoom = doc.view.zoom;
     std::uint32_t word = 0;
     switch (zoom.mode) {
         case kZoomFitWidth:
@@ -107,7 +112,7 @@ int Api_GetDocumentViewRatio(ApiCall& call) {
         default:
             return -1;
     }
-    if (g_view->pageView) word |= 0x80000000u;
+    if (doc.view.pageView) word |= 0x80000000u;
     return static_cast<int>(word);
 }
 
@@ -115,7 +120,8 @@ int Api_SetDocumentViewRatio(ApiCall& call) {
     RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
     if (!g_curDoc) return 0;
-    ZoomRec& zoom = g_view->zoom;
+    Document& doc = *g_curDoc;
+    ZoomRec& zoom = doc.view.zoom;
     int mode = kZoomPercent;
     std::int32_t percent = zoom.percent;
     if (Dde_IsWord(call.arg(1), "width")) {
@@ -131,11 +137,11 @@ int Api_SetDocumentViewRatio(ApiCall& call) {
         zoom.mode = mode;
         zoom.percent = percent;
         if (mode != kZoomFitPage) zoom.extra[0] = zoom.extra[1] = 1;
-        g_caret->deferred |= kUpdZoom;
-        View_DoInvalidate(kRedrawFull, g_edit->textHead, 0);
+        doc.caret.deferred |= kUpdZoom;
+        View_DoInvalidate(kRedrawFull, doc.edit.textHead, 0);
     }
-    if (Dde_IsWord(call.arg(3), "normal")) setPageView(false);
-    else if (Dde_IsWord(call.arg(3), "page")) setPageView(true);
+    if (Dde_IsWord(call.arg(3), "normal")) setPageView(doc, false);
+    else if (Dde_IsWord(call.arg(3), "page")) setPageView(doc, true);
     return 0;
 }
 

@@ -132,13 +132,13 @@ TEST_F(MailTest, SimpleMapiAttachesTheFileOrACopyUnderTheDocumentsName) {
 
 TEST_F(MailTest, TheSubjectComesFromTheFirstParagraphWithText) {
     setBody({"", "   ", "   Quarterly  report", "later"});
-    EXPECT_EQ(Mail_Subject(), u"Quarterly  report");
+    EXPECT_EQ(Mail_Subject(*g_curDoc), u"Quarterly  report");
     setBody({std::string(100, 'x')});
-    EXPECT_EQ(Mail_Subject(), std::u16string(79, u'x'));
+    EXPECT_EQ(Mail_Subject(*g_curDoc), std::u16string(79, u'x'));
     setTitle("보고서");
-    EXPECT_EQ(Code_HStrToUtf8(Mail_Subject()), "보고서");
+    EXPECT_EQ(Code_HStrToUtf8(Mail_Subject(*g_curDoc)), "보고서");
     setTitle("The title");
-    EXPECT_EQ(Mail_Subject(), u"The title");
+    EXPECT_EQ(Mail_Subject(*g_curDoc), u"The title");
 
     // The text variant opens a message with the subject alone.
     setBody({"text for the clipboard"});
