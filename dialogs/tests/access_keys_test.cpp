@@ -233,6 +233,41 @@ void menuFaults(int menu, const std::vector<MenuItem>& items, int depth, const s
     }
 }
 
+// Texts the program adds to a menu of the bundle while it runs: the way
+// back from a header's or a box's text to each context menu, the object's
+// verbs to the Edit menu, the add-on programs to the Tools menu.
+struct AddedItem {
+    int text;
+    int menu;
+    int popup;  // the position on the bar, or 0 for a context menu
+};
+const AddedItem kAddedItems[] = {
+    {5940, 460, 0}, {5940, 461, 0}, {5940, 462, 0}, {5940, 463, 0}, {5940, 464, 0}, {5940, 465, 0},
+    {5940, 466, 0}, {5940, 467, 0}, {5940, 468, 0}, {5940, 469, 0}, {5940, 470, 0}, {5940, 471, 0},
+    {5940, 472, 0}, {5940, 473, 0}, {5923, 415, 1}, {5923, 442, 1}, {5936, 415, 6},
+};
+
+TEST_F(AccessKeysTest, ItemsAddedWhileTheProgramRunsKeepClearOfTheMenusKeys) {
+    const ResModule* module = L20_LoadResModule();
+    ASSERT_NE(module, nullptr);
+    for (const ResLanguage language : kLanguages) {
+        const ResTable& table = module->bundle()[language];
+        for (const AddedItem& row : kAddedItems) {
+            const auto menu = table.menus.find(row.menu);
+            const auto text = table.texts.find(row.text);
+            ASSERT_NE(menu, table.menus.end()) << row.menu;
+            ASSERT_NE(text, table.texts.end()) << row.text;
+            ASSERT_LT(static_cast<std::size_t>(row.popup), menu->second.items.size());
+            const char32_t key = upperKey(text->second);
+            for (const MenuItem& item :
+                 menu->second.items[static_cast<std::size_t>(row.popup)].children)
+                EXPECT_NE(upperKey(item.text), key)
+                    << languageName(language) << " menu " << row.menu << ": \"" << item.text
+                    << "\" and \"" << text->second << "\"";
+        }
+    }
+}
+
 TEST_F(AccessKeysTest, EveryMenuGivesEachKeyToOneItem) {
     const ResModule* module = L20_LoadResModule();
     ASSERT_NE(module, nullptr);

@@ -126,7 +126,7 @@ TEST_F(ExternalAppsTest, MenuItemsGoToTheFileMenuAndTheAddOnSubmenu) {
     HMENU addOn = GetSubMenu(tools, 2);
     ASSERT_NE(addOn, nullptr);
     EXPECT_EQ(itemIds(addOn), (std::vector<UINT>{10802, 10804}));
-    EXPECT_EQ(Ui_MenuItemText(tools, 2, MF_BYPOSITION), "&Add-on Programs");
+    EXPECT_EQ(Ui_MenuItemText(tools, 2, MF_BYPOSITION), "Add-on Programs (&U)");
     EXPECT_EQ(shell_.buttons, (std::vector<std::pair<int, bool>>{{10801, true}, {10802, false}, {10804, false}}));
     EXPECT_EQ(ExtApp_GetCount(), 4);
     EXPECT_EQ(ExtApp_GetKey(2), "Beta program");
