@@ -117,7 +117,7 @@ void L20_DcDestroy(HDC dc) {
 
 int L20_DcIsValid(HDC dc) {
     // A window context whose window is gone can no longer draw.
-    return Dc_IsLive(dc) && (dc->target() != DcTarget::Window || dc->image() != nullptr) ? 1 : 0;
+    return Dc_IsLive(dc) && (dc->target() != DcTarget::Window || dc->hasImage()) ? 1 : 0;
 }
 
 int L20_DcReset(HDC dc) {
@@ -152,7 +152,7 @@ int L20_DcEnd(HDC dc) {
     c->log("End");
     // Images are handed back whole at the end of the outermost pass; paged
     // devices keep their painter until the document ends.
-    if (--c->passes == 0 && c->image() != nullptr) {
+    if (--c->passes == 0 && c->hasImage()) {
         c->closePainter();
         c->flushDrawn();
     }
@@ -234,10 +234,10 @@ int L20_DcSetSize(HDC dc, int widthPx, int heightPx) {
         *c->image() = std::move(resized);
     } else if (c->target() == DcTarget::Window) {
         // The window layer resizes its image; the context follows it.
-        QImage* image = c->image();
-        if (image == nullptr) return refuse();
-        widthPx = image->width();
-        heightPx = image->height();
+        const auto size = c->imageSize();
+        if (!size) return refuse();
+        widthPx = size->width();
+        heightPx = size->height();
     } else if (c->target() != DcTarget::Recording) {
         return refuse();
     }

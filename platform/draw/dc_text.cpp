@@ -64,12 +64,12 @@ QRawFont& rawFontFor(DeviceContext& c, const FaceVariant& face, double pixelSize
     auto it = c.rawFonts.find(key);
     if (it != c.rawFonts.end()) return it->second;
     QFont::HintingPreference hinting =
-        c.image() != nullptr ? QFont::PreferDefaultHinting : QFont::PreferNoHinting;
+        c.hasImage() ? QFont::PreferDefaultHinting : QFont::PreferNoHinting;
     auto base = c.rawFonts.find(std::make_pair(face.id, -1));
     if (base == c.rawFonts.end())
         base = c.rawFonts
                    .emplace(std::make_pair(face.id, -1),
-                            loadFace(face, hinting, c.image() == nullptr && !c.recording()))
+                            loadFace(face, hinting, !c.hasImage() && !c.recording()))
                    .first;
     QRawFont sized = base->second;
     if (sized.isValid()) sized.setPixelSize(pixelSize);

@@ -50,13 +50,24 @@ DeviceContext::~DeviceContext() {
     closePainter();
 }
 
-std::unique_ptr<DeviceContext> DeviceContext::onImage(ImageSource source, int dpi, Flush flush) {
-    QImage* image = source ? source() : nullptr;
-    auto dc = std::make_unique<DeviceContext>(DcTarget::Window, image ? image->width() : 0,
-                                              image ? image->height() : 0, dpi, dpi);
+std::unique_ptr<DeviceContext> DeviceContext::onImage(ImageSource source, SizeSource size, int dpi,
+                                                      Flush flush) {
+    auto dc = std::make_unique<DeviceContext>(DcTarget::Window, 0, 0, dpi, dpi);
     dc->imageSource_ = std::move(source);
+    dc->sizeSource_ = std::move(size);
     dc->flush_ = std::move(flush);
+    if (const auto now = dc->imageSize()) {
+        dc->widthPx = now->width();
+        dc->heightPx = now->height();
+    }
     return dc;
+}
+
+std::optional<QSize> DeviceContext::imageSize() const {
+    if (sizeSource_) return sizeSource_();
+    const QImage* drawn = image();
+    if (drawn == nullptr) return std::nullopt;
+    return drawn->size();
 }
 
 void DeviceContext::markDrawn(const QRect& devicePixels) {
@@ -73,13 +84,16 @@ void DeviceContext::flushDrawn() {
 }
 
 HDC Draw_CreateWindowContext(DeviceContext::ImageSource source, int dpi, DeviceContext::Flush flush,
-                             const QRect& paint) {
-    QImage* image = source ? source() : nullptr;
-    if (image == nullptr || image->isNull() || dpi <= 0) {
+                             const QRect& paint, DeviceContext::SizeSource size) {
+    if (!source || dpi <= 0) {
         L20_SetError(Err_FromErrno(EINVAL));
         return nullptr;
     }
-    auto dc = DeviceContext::onImage(std::move(source), dpi, std::move(flush));
+    auto dc = DeviceContext::onImage(std::move(source), std::move(size), dpi, std::move(flush));
+    if (const auto now = dc->imageSize(); !now || now->isEmpty()) {
+        L20_SetError(Err_FromErrno(EINVAL));
+        return nullptr;
+    }
     if (!paint.isEmpty()) dc->clips.push_back(QRegion(paint));
     return Dc_Adopt(std::move(dc));
 }

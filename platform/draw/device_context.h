@@ -43,7 +43,12 @@ class DeviceContext {
     // and nothing is drawn), since the window layer replaces it on resize.
     using Flush = std::function<void(const QRect& devicePixels)>;
     using ImageSource = std::function<QImage*()>;
-    static std::unique_ptr<DeviceContext> onImage(ImageSource source, int dpi, Flush flush);
+    // The device size of the window's image without making it (the window
+    // layer makes an image when it is first drawn into); nothing once the
+    // window is gone. Without one, the image's own size.
+    using SizeSource = std::function<std::optional<QSize>()>;
+    static std::unique_ptr<DeviceContext> onImage(ImageSource source, SizeSource size, int dpi,
+                                                  Flush flush);
     // Draws on a printer or PDF writer, which the context then owns.
     static std::unique_ptr<DeviceContext> onPagedDevice(DcTarget target,
                                                         std::unique_ptr<QPagedPaintDevice> device,
@@ -52,6 +57,10 @@ class DeviceContext {
     DcTarget target() const { return target_; }
     // The image drawn into; null for paged devices and recordings.
     QImage* image() const { return imageSource_ ? imageSource_() : image_; }
+    // The size of the image drawn into, and whether there is one (a
+    // window's still exists), without having a window's image made.
+    std::optional<QSize> imageSize() const;
+    bool hasImage() const { return imageSize().has_value(); }
 
     // The painter, opened on first use; null for recordings.
     QPainter* painter();
@@ -137,6 +146,7 @@ class DeviceContext {
     DcTarget target_;
     QImage* image_ = nullptr;
     ImageSource imageSource_;
+    SizeSource sizeSource_;
     std::unique_ptr<QImage> ownedImage_;
     std::unique_ptr<QPagedPaintDevice> paged_;
     std::unique_ptr<QPainter> painter_;
@@ -151,7 +161,8 @@ class DeviceContext {
 // (device pixels). Window contexts hold no painter between calls, so the
 // window layer may replace the image at any time.
 HDC Draw_CreateWindowContext(DeviceContext::ImageSource source, int dpi, DeviceContext::Flush flush,
-                             const QRect& paint = QRect());
+                             const QRect& paint = QRect(),
+                             DeviceContext::SizeSource size = nullptr);
 
 // The live context of a call, for the length of the call: a window
 // context's painter ends with it.

@@ -25,16 +25,18 @@ RECT clientRectOf(const QRect& device, qreal ratio) {
 
 HDC windowContext(HWND window, const QRect& paint) {
     // A window of no size has nothing to paint: no context, and no error
-    // left behind for the next command to report.
-    const QImage* image = Ui_BackingImage(window);
-    if (image == nullptr || image->isNull()) return nullptr;
+    // left behind for the next command to report. The window's image is
+    // made when the context first draws, not for a context that draws
+    // nothing.
+    const std::optional<QSize> size = Ui_BackingSize(window);
+    if (!size || size->isEmpty()) return nullptr;
     return Draw_CreateWindowContext(
         [window] { return Ui_BackingImage(window); }, dpiOf(window),
         [window](const QRect& device) {
             Ui_FlushBacking(window, clientRectOf(device, Ui_BackingPixelRatio(window)),
                             BackingFlush::Later);
         },
-        paint);
+        paint, [window] { return Ui_BackingSize(window); });
 }
 
 HDC beginPaint(HWND window, const RECT& paint) {

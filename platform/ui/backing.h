@@ -10,13 +10,18 @@
 #pragma once
 
 #include <QImage>
+#include <optional>
 #include <string>
 
 #include "platform/ui/window.h"
 #include "platform/wiring.h"
 
-// The window's image; null for a window that does not exist.
+// The window's image, made now at the window's size if it waits to be
+// made; null for a window that does not exist.
 QImage* Ui_BackingImage(HWND hwnd);
+// The device size of the window's image, made or not (empty for a window
+// of no size), without making it; nothing for a window that does not exist.
+std::optional<QSize> Ui_BackingSize(HWND hwnd);
 // Device pixels per logical pixel of the window's screen.
 qreal Ui_BackingPixelRatio(HWND hwnd);
 

@@ -289,11 +289,21 @@ bool HostWidget::focusNextPrevChild(bool next) {
 
 void HostWidget::paintEvent(QPaintEvent* event) {
     UiWindow* w = Ui_Find(hwnd_);
-    if (!w || w->image.isNull() || !imageShown_) return;
+    if (!w || !Ui_HasBacking(*w) || !imageShown_) return;
     QPainter painter(this);
-    const qreal ratio = w->image.devicePixelRatio();
     UiWakeCounts& counts = Ui_State().wakeCounts;
     ++counts.paints;
+    // Nothing has drawn into a window that has no image yet: it shows its
+    // background, without an image made for it.
+    if (w->image.isNull()) {
+        for (const QRect& r : event->region()) {
+            painter.fillRect(r, Ui_BackingFill(*w));
+            counts.paintedPixels += static_cast<std::uint64_t>(r.width()) * r.height();
+        }
+        return;
+    }
+    Ui_SyncBacking(*w);
+    const qreal ratio = w->image.devicePixelRatio();
     for (const QRect& r : event->region()) {
         const QRectF source(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
         painter.drawImage(QRectF(r), w->image, source);
@@ -304,8 +314,8 @@ void HostWidget::paintEvent(QPaintEvent* event) {
 void HostWidget::resizeEvent(QResizeEvent*) {
     UiWindow* w = Ui_FindAlive(hwnd_);
     if (!w) return;
-    const QSize old = w->image.isNull() ? QSize() : w->reportedSize;
-    Ui_SyncBacking(*w);
+    const QSize old = Ui_HasBacking(*w) ? w->reportedSize : QSize();
+    Ui_NoteBackingSize(*w);
     if (isWindow()) Ui_NoteNormalPlace(*w);
     const QSize now = size();
     if (now == w->reportedSize) return;

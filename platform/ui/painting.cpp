@@ -31,23 +31,40 @@ QRect clientArea(const UiWindow& w) {
 
 }  // namespace
 
-void Ui_SyncBacking(UiWindow& w) {
+void Ui_NoteBackingSize(UiWindow& w) {
     if (!w.widget) return;
     const qreal ratio = w.widget->devicePixelRatioF();
     const QSize logical = w.widget->size();
     const QSize device(static_cast<int>(std::ceil(logical.width() * ratio)),
                        static_cast<int>(std::ceil(logical.height() * ratio)));
-    if (!w.image.isNull() && w.image.size() == device && w.image.devicePixelRatio() == ratio)
+    w.backingSize = device;
+    w.backingRatio = ratio;
+    if (!w.image.isNull()) w.backingKept = w.backingKept.boundedTo(device);
+}
+
+bool Ui_HasBacking(const UiWindow& w) {
+    return !w.backingSize.isEmpty();
+}
+
+QColor Ui_BackingFill(const UiWindow& w) {
+    return w.cls->background == 0xFFFFFFFF ? QColor(Qt::white) : colorOf(w.cls->background);
+}
+
+void Ui_SyncBacking(UiWindow& w) {
+    if (!w.image.isNull() && w.image.size() == w.backingSize &&
+        w.image.devicePixelRatio() == w.backingRatio)
         return;
-    QImage fresh(device, QImage::Format_RGB32);
-    fresh.fill(w.cls->background == 0xFFFFFFFF ? QColor(Qt::white) : colorOf(w.cls->background));
-    if (!w.image.isNull() && !fresh.isNull()) {
+    QImage fresh(w.backingSize, QImage::Format_RGB32);
+    fresh.fill(Ui_BackingFill(w));
+    if (!w.image.isNull() && !fresh.isNull() && !w.backingKept.isEmpty()) {
         QPainter painter(&fresh);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setClipRect(QRect(QPoint(0, 0), w.backingKept));
         painter.drawImage(QPoint(0, 0), w.image);
     }
-    fresh.setDevicePixelRatio(ratio);
+    fresh.setDevicePixelRatio(w.backingRatio);
     w.image = std::move(fresh);
+    w.backingKept = w.image.size();
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
@@ -115,7 +132,15 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 
 QImage* Ui_BackingImage(HWND hwnd) {
     UiWindow* w = Ui_Find(hwnd);
-    return w ? &w->image : nullptr;
+    if (!w) return nullptr;
+    Ui_SyncBacking(*w);
+    return &w->image;
+}
+
+std::optional<QSize> Ui_BackingSize(HWND hwnd) {
+    UiWindow* w = Ui_Find(hwnd);
+    if (!w) return std::nullopt;
+    return w->backingSize.isValid() ? w->backingSize : QSize(0, 0);
 }
 
 qreal Ui_BackingPixelRatio(HWND hwnd) {
@@ -136,6 +161,7 @@ void Ui_FlushBacking(HWND hwnd, const RECT& rect, BackingFlush when) {
 
 bool Ui_SaveWindowImage(HWND hwnd, const std::string& path) {
     UiWindow* w = Ui_Find(hwnd);
-    if (!w || w->image.isNull()) return false;
+    if (!w || !Ui_HasBacking(*w)) return false;
+    Ui_SyncBacking(*w);
     return w->image.save(QString::fromStdString(path), "PNG");
 }

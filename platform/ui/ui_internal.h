@@ -52,6 +52,15 @@ struct UiWindow {
     std::string text;
     HostWidget* widget = nullptr;
     QImage image;
+    // The device size and pixel ratio the image is to have. The image is
+    // made or resized when something draws into it or shows it, not at
+    // each resize: a window laid out several times before it shows, or
+    // covered by its children, fills no image for sizes nobody sees.
+    QSize backingSize;
+    qreal backingRatio = 1;
+    // The corner of the image's content that every size since it was
+    // made still held: what a resize at each size would have kept.
+    QSize backingKept;
     QRegion update;
     bool erasePending = false;
     bool enabled = true;
@@ -167,8 +176,14 @@ QWidget* Ui_ToolbarFace(HWND toolbar, int id);
 // Queues messages ahead of everything waiting, in the order given.
 void Ui_QueueNext(const std::vector<MSG>& messages);
 
-// Makes the retained image match the widget's size, keeping its content.
+// Notes the widget's size as the one the retained image is to take.
+void Ui_NoteBackingSize(UiWindow& w);
+// Makes the retained image match the size noted, keeping its content.
 void Ui_SyncBacking(UiWindow& w);
+// Whether the window has an image at all (a window of no size has none).
+bool Ui_HasBacking(const UiWindow& w);
+// The colour of the parts of the image nothing has drawn.
+QColor Ui_BackingFill(const UiWindow& w);
 // The window's client size as the widget has it.
 QSize Ui_ClientSize(const UiWindow& w);
 

@@ -335,7 +335,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         w->widget->setGeometry(x, y, width, height);
     w->reportedSize = w->widget->size();
     w->reportedPos = child ? w->widget->pos() : w->widget->geometry().topLeft();
-    Ui_SyncBacking(*w);
+    Ui_NoteBackingSize(*w);
     if (!w->enabled) w->widget->setEnabled(false);
     if (exStyle & WS_EX_ACCEPTFILES) w->widget->setAcceptDrops(true);
     Ui_ApplyCursor(w->widget, cls->cursor);

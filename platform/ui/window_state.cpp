@@ -270,7 +270,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     } else {
         w->widget->setGeometry(QRect(pos, size));
     }
-    Ui_SyncBacking(*w);
+    Ui_NoteBackingSize(*w);
     if (resized) SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, packSize(size));
     if (moved && Ui_FindAlive(hwnd)) SendMessage(hwnd, WM_MOVE, 0, packPos(pos));
     if (repaint && Ui_FindAlive(hwnd)) InvalidateRect(hwnd, nullptr, TRUE);
@@ -491,7 +491,10 @@ namespace {
 
 LRESULT eraseBackground(HWND hwnd) {
     UiWindow* w = Ui_Find(hwnd);
-    if (!w || w->cls->background == 0xFFFFFFFF || w->image.isNull()) return 0;
+    if (!w || w->cls->background == 0xFFFFFFFF || !Ui_HasBacking(*w)) return 0;
+    // An image not made yet will be all background when it is.
+    if (w->image.isNull()) return 1;
+    Ui_SyncBacking(*w);
     const COLORREF c = w->cls->background;
     QPainter painter(&w->image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

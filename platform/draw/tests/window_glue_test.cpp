@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/ui/backing.h"
 #include "platform/ui/tests/ui_test_support.h"
+#include "platform/ui/ui_internal.h"
 
 namespace {
 
@@ -92,6 +93,34 @@ TEST_F(WindowGlue, AWindowOfNoSizePaintsNothingAndLeavesNoError) {
     if (dc) L20_DcFillRect(dc, {0, 0, 100, 100}, Dc_Rgb(0, 255, 0));
     EndPaint(hwnd, &ps);
     EXPECT_EQ(L20_GetError(), 0u);
+    DestroyWindow(hwnd);
+}
+
+// A context knows its window's size without having the window's image
+// made: a window painted with nothing drawn (covered by its children)
+// costs no image.
+TEST_F(WindowGlue, AContextFollowsTheWindowsSizeAndMakesTheImageWhenItDraws) {
+    HWND hwnd = makeTopLevel(200, 100);
+    const UiWindow* w = Ui_Find(hwnd);
+    HDC dc = L20_DcCreate(hwnd, 0);
+    ASSERT_NE(dc, nullptr);
+    MoveWindow(hwnd, 10, 10, 120, 80, FALSE);
+    ASSERT_EQ(L20_DcSetSize(dc, 1, 1), 1);  // a window context takes the window's size
+    int width = 0, height = 0;
+    L20_DcGetPixelSize(dc, &width, &height);
+    EXPECT_EQ(width, 120);
+    EXPECT_EQ(height, 80);
+    PAINTSTRUCT ps;
+    HDC paint = BeginPaint(hwnd, &ps);
+    EXPECT_NE(paint, nullptr);
+    EndPaint(hwnd, &ps);
+    EXPECT_EQ(L20_DcIsValid(dc), 1);
+    EXPECT_TRUE(w->image.isNull()) << "nothing drawn yet";
+    L20_DcFillRect(dc, {0, 0, 900, 900}, Dc_Rgb(255, 0, 0));
+    ASSERT_EQ(Ui_BackingImage(hwnd)->size(), QSize(120, 80));
+    EXPECT_EQ(pixelOf(hwnd, 10, 10), 0xFF0000u);
+    EXPECT_EQ(pixelOf(hwnd, 100, 70), 0x0000FFu) << "the class background";
+    L20_DcDestroy(dc);
     DestroyWindow(hwnd);
 }
 

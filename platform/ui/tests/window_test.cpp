@@ -437,4 +437,43 @@ TEST_F(WindowTest, ResizeKeepsTheImageAndReportsTheSize) {
     EXPECT_EQ(received(hwnd, WM_SIZE).size(), 1u);  // Qt's own resize event adds nothing
 }
 
+// The image of a window is made when something draws into it, at the
+// size the window has then; until then the window shows its background.
+// What was drawn survives resizes as far as every size in between held it.
+TEST_F(WindowTest, TheImageIsMadeWhenDrawnAndKeepsWhatEverySizeHeld) {
+    HWND parent = makeTopLevel(400, 300);
+    HWND hwnd = makeChild(parent, 1, 0, 0, 40, 30);
+    drain();
+    const UiWindow* w = Ui_Find(hwnd);
+    ASSERT_NE(w, nullptr);
+    MoveWindow(hwnd, 10, 10, 300, 200, FALSE);
+    MoveWindow(hwnd, 10, 10, 50, 40, FALSE);
+    EXPECT_TRUE(w->image.isNull()) << "no image for sizes nothing was drawn at";
+    const QImage shown = w->widget->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(50, 40));
+    EXPECT_EQ(shown.pixel(25, 20) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF) << "class background";
+    EXPECT_TRUE(w->image.isNull()) << "showing the background needs no image";
+
+    QImage* image = Ui_BackingImage(hwnd);
+    ASSERT_EQ(image->size(), QSize(50, 40));
+    image->setPixel(2, 2, qRgb(1, 2, 3));
+    image->setPixel(45, 5, qRgb(4, 5, 6));
+    image->setPixel(5, 35, qRgb(7, 8, 9));
+    // Narrower, then lower, then larger again: the corner every size held
+    // keeps its pixels, the rest is background as if the image had
+    // followed each size.
+    MoveWindow(hwnd, 10, 10, 30, 40, FALSE);
+    MoveWindow(hwnd, 10, 10, 60, 20, FALSE);
+    MoveWindow(hwnd, 10, 10, 70, 60, FALSE);
+    image = Ui_BackingImage(hwnd);
+    ASSERT_EQ(image->size(), QSize(70, 60));
+    EXPECT_EQ(image->pixel(2, 2) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFF);
+    EXPECT_EQ(image->pixel(45, 5) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF) << "cut off at 30 wide";
+    EXPECT_EQ(image->pixel(5, 35) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF) << "cut off at 20 high";
+    EXPECT_EQ(image->pixel(65, 55) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
+    const QImage drawn = w->widget->grab().toImage();
+    EXPECT_EQ(drawn.pixel(2, 2) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFF) << "the image is what shows";
+    DestroyWindow(parent);
+}
+
 }  // namespace
