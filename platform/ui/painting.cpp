@@ -1,8 +1,12 @@
 // The retained image of each window and the paint path: invalid regions,
 // BeginPaint and EndPaint, copying the image to the screen.
+#include <sys/mman.h>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "platform/ui/backing.h"
 #include "platform/ui/host_widget.h"
@@ -27,6 +31,50 @@ QColor colorOf(COLORREF c) {
 
 QRect clientArea(const UiWindow& w) {
     return QRect(QPoint(0, 0), Ui_ClientSize(w));
+}
+
+// Images of a few megabytes (a document's edit window) are made of huge
+// pages where the system gives them on request: the first touch of each
+// of a thousand small pages costs more than filling them.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+struct HugeMapping {
+    void* at = nullptr;
+    std::size_t length = 0;
+};
+
+void unmapHuge(void* info) {
+    const std::unique_ptr<HugeMapping> mapping(static_cast<HugeMapping*>(info));
+    munmap(mapping->at, mapping->length);
+}
+
+QImage newBackingImage(QSize size) {
+    const qsizetype bytesPerLine = qsizetype{4} * std::max(size.width(), 0);
+    const std::size_t bytes = static_cast<std::size_t>(bytesPerLine) *
+                              static_cast<std::size_t>(std::max(size.height(), 0));
+    if (bytes < kHugePage) return QImage(size, QImage::Format_RGB32);
+    const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return QImage(size, QImage::Format_RGB32);
+    // Huge pages need an aligned start: the parts before and after go.
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    if (const std::uintptr_t end = start + length + kHugePage; end > aligned + length)
+        munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
+    auto* data = reinterpret_cast<uchar*>(aligned);
+    madvise(data, length, MADV_HUGEPAGE);
+    // The image owns the mapping and unmaps it when its last copy goes.
+    auto mapping = std::make_unique<HugeMapping>(HugeMapping{data, length});
+    QImage image(data, size.width(), size.height(), bytesPerLine, QImage::Format_RGB32, &unmapHuge,
+                 mapping.get());
+    if (image.isNull()) {
+        munmap(data, length);
+        return QImage(size, QImage::Format_RGB32);
+    }
+    static_cast<void>(mapping.release());
+    return image;
 }
 
 }  // namespace
@@ -54,7 +102,7 @@ void Ui_SyncBacking(UiWindow& w) {
     if (!w.image.isNull() && w.image.size() == w.backingSize &&
         w.image.devicePixelRatio() == w.backingRatio)
         return;
-    QImage fresh(w.backingSize, QImage::Format_RGB32);
+    QImage fresh = newBackingImage(w.backingSize);
     fresh.fill(Ui_BackingFill(w));
     if (!w.image.isNull() && !fresh.isNull() && !w.backingKept.isEmpty()) {
         QPainter painter(&fresh);

@@ -476,4 +476,25 @@ TEST_F(WindowTest, TheImageIsMadeWhenDrawnAndKeepsWhatEverySizeHeld) {
     DestroyWindow(parent);
 }
 
+// A window image of megabytes (a document's edit window) is held in
+// memory of its own; it draws, resizes and outlives its window in a copy
+// like any other.
+TEST_F(WindowTest, ALargeWindowImageDrawsResizesAndOutlivesItsWindowInACopy) {
+    HWND parent = makeTopLevel(1300, 1000);
+    HWND hwnd = makeChild(parent, 1, 0, 0, 1200, 900);
+    drain();
+    QImage* image = Ui_BackingImage(hwnd);
+    ASSERT_EQ(image->size(), QSize(1200, 900));
+    EXPECT_EQ(image->pixel(1100, 800) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
+    image->setPixel(1100, 800, qRgb(1, 2, 3));
+    MoveWindow(hwnd, 0, 0, 1250, 950, FALSE);
+    image = Ui_BackingImage(hwnd);
+    ASSERT_EQ(image->size(), QSize(1250, 950));
+    EXPECT_EQ(image->pixel(1100, 800) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFF);
+    EXPECT_EQ(image->pixel(1240, 940) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
+    const QImage kept = *image;
+    DestroyWindow(parent);
+    EXPECT_EQ(kept.pixel(1100, 800) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFF);
+}
+
 }  // namespace
