@@ -1,5 +1,4 @@
-// Reading a PDF page back into a picture, so that tests can compare what
-// the PDF backend wrote with what the raster backend drew.
+// Reading a PDF page back into a picture (see pdf_pages.h).
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
@@ -7,7 +6,7 @@
 #include <cerrno>
 #include <cmath>
 
-#include "platform/draw/draw_context.h"
+#include "platform/draw/pdf_pages.h"
 #include "platform/errors.h"
 
 int Dc_RenderPdfPage(std::string_view path, int page, int dpi, std::vector<std::uint32_t>* pixels,

@@ -276,11 +276,6 @@ int L20_DcSaveBitmap(HDC dc, const DcRect& area, std::string_view path);
 int Dc_ReadPictureFile(std::string_view path, std::vector<std::uint32_t>* pixels, int* widthPx,
                        int* heightPx);
 
-// A page (from 0) of a PDF file rendered at a resolution on white, in the
-// same form; 0 with a pending error when the file or page cannot be read.
-int Dc_RenderPdfPage(std::string_view path, int page, int dpi, std::vector<std::uint32_t>* pixels,
-                     int* widthPx, int* heightPx);
-
 // ---- Recording -------------------------------------------------------
 
 // The calls a recording context has logged, one line each: the operation's

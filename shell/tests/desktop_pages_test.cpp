@@ -59,6 +59,7 @@
 #include "objects/tables/table_paint.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
+#include "platform/draw/pdf_pages.h"
 #include "platform/input/ime.h"
 #include "platform/picture/picture.h"
 #include "platform/tests/test_support.h"

@@ -13,6 +13,7 @@
 #include "objects/equations/eqn_format.h"
 #include "objects/equations/tests/eqn_test_support.h"
 #include "platform/draw/draw_context.h"
+#include "platform/draw/pdf_pages.h"
 #include "platform/draw/tests/golden_picture.h"
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"

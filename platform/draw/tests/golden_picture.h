@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/draw/draw_context.h"
+#include "platform/draw/pdf_pages.h"
 #include "platform/draw/tests/picture_compare.h"
 
 namespace test {
