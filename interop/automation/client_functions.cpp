@@ -5,23 +5,13 @@
 
 #include "interop/automation/api_table.h"
 #include "interop/automation/errors.h"
+#include "interop/automation/handler_support.h"
 
 namespace {
 
 constexpr int kMinEventTimeoutMs = 1;
 // A client cannot make the program wait longer than this for one event.
 constexpr int kMaxEventTimeoutMs = 60000;
-
-// Restores the document that was current when a handler began.
-class KeepCurrentDocument {
-  public:
-    KeepCurrentDocument() : previous_(g_curDoc) {}
-    ~KeepCurrentDocument() { Doc_SetCurrent(previous_); }
-    Document** target() { return &previous_; }
-
-  private:
-    Document* previous_;
-};
 
 // The slot holding the current document's window, over all clients (the
 // first client with that window wins).
@@ -134,7 +124,7 @@ int Api_EnableSession(ApiCall& call) {
 }
 
 int Api_LockJwdCommand(ApiCall& call) {
-    KeepCurrentDocument keep;
+    RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
     DocSlot* slot = currentDocSlot();
     if (!slot) {
@@ -160,7 +150,7 @@ int Api_LockJwdCommand(ApiCall& call) {
 }
 
 int Api_IsJwdCommandLocked(ApiCall& call) {
-    KeepCurrentDocument keep;
+    RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
     int action = -1;
     if (Dde_IsWord(call.arg(1), "jcf_cmd") && call.arg(2).kind == ArgKind::Number) {

@@ -7,6 +7,7 @@
 #include "interop/automation.h"
 #include "interop/automation/clients.h"
 #include "model/doc_windows.h"
+#include "model/document.h"
 #include "platform/trace.h"
 #include "platform/ui/text_drop.h"
 
@@ -31,8 +32,7 @@ void Drop_HandleText(void* docWindow, const std::string& text, POINT screen) {
     L20_DebugTrace(" DEBUG TRACE : DropTarget_Drop( begin ) ");
     Document* doc = Doc_OfWindow(docWindow);
     if (!text.empty() && doc) {
-        Document* previous = g_curDoc;
-        Doc_SetCurrent(doc);
+        Document* previous = Doc_SetCurrent(doc);
         Dde_NotifyPoint(screen.x, screen.y);
         if (previous && previous != doc) Doc_SetCurrent(previous);
     }
