@@ -637,8 +637,18 @@ void Paint_ParaBorder(std::int32_t x, std::int32_t y, std::int32_t bottom, Parag
     }
 }
 
+namespace {
+
+// The right edge a line's drawing is cut at: its own, or the paper's.
+std::int32_t reachRight(LineReach reach, std::int32_t lineRight) {
+    if (reach != LineReach::kPaper || !g_paintPage.valid || !g_pageGeom) return lineRight;
+    return std::max(lineRight, g_paintPage.paperX + g_pageGeom->pageWidth);
+}
+
+}  // namespace
+
 void Paint_Line(Paragraph* para, std::int32_t line, std::int32_t x, std::int32_t y,
-                std::int32_t maxX) {
+                std::int32_t maxX, LineReach reach) {
     if (!para || line < 0 || line >= std::max(para->lineCount, 1)) return;
     if (Para_GetLine(para, line)->extraPerChar == kExtraNotComputed)
         Paint_Pages().justifyLine(para, line);
@@ -647,14 +657,14 @@ void Paint_Line(Paragraph* para, std::int32_t line, std::int32_t x, std::int32_t
     if (!Paint_IsVisible(x + rec.leftLimit, y, rec.rightLimit - rec.leftLimit + 1,
                          rec.height + gap))
         return;
-    // Cut at the line's edges as on the window: what does not fit in its
-    // column (a table or picture standing as a character wider than it)
-    // ends at the column's edge on paper too.
+    // Cut at the line's left edge and, as on the window, at its right edge
+    // or the paper's: a table or picture standing as a character, wider
+    // than its column, runs on to the paper's edge.
     HDC dc = Paint_Surface();
-    const std::int32_t reach = std::max<std::int32_t>(rec.height + gap, rec.height) * 2;
-    if (dc)
-        L20_DcClipPush(
-            dc, {x + rec.leftLimit, y - reach, rec.rightLimit - rec.leftLimit + 1, 3 * reach});
+    const std::int32_t tall = std::max<std::int32_t>(rec.height + gap, rec.height) * 2;
+    const std::int32_t left = x + rec.leftLimit;
+    const std::int32_t right = reachRight(reach, x + rec.rightLimit + 1);
+    if (dc) L20_DcClipPush(dc, {left, y - tall, right - left, 3 * tall});
     Paint_ParaBorder(x, y, y + rec.height + gap, para, line, rec);
     Paint_Decorations(x, y, y + rec.height, para, line);
     paintUnits(para, line, x, y, maxX);
@@ -710,7 +720,7 @@ std::int32_t screenLineHeight(Paragraph* para, std::int32_t line, const LineRec&
 }  // namespace
 
 std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t line, std::int32_t y,
-                              std::int32_t x0, std::int32_t x1, int clearFirst) {
+                              std::int32_t x0, std::int32_t x1, int clearFirst, LineReach reach) {
     (void)page;
     HDC dc = Paint_Surface();
     if (Para_GetLine(para, line)->extraPerChar == kExtraNotComputed)
@@ -739,7 +749,10 @@ std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t l
     const std::int32_t pitch = screenLineHeight(para, line, rec);
     const std::int32_t height = y + pitch - top;
     if (right <= left || !Paint_IsVisible(left, top, right - left, height)) return below;
-    L20_DcClipPush(dc, {left, top, right - left, height});
+    // The box is cleared; what the line draws reaches as far as it may.
+    const std::int32_t drawnRight =
+        right == x0 + rec.rightLimit + 1 ? reachRight(reach, right) : right;
+    L20_DcClipPush(dc, {left, top, drawnRight - left, height});
     if (clearFirst) Paint_PageBackgroundFill(left, top, right - left, height, 0);
     Paint_ParaBorder(x0, y, below + gap, para, line, rec);
     if (marksShown()) {

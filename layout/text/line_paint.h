@@ -38,15 +38,21 @@ enum TextRunFlags : unsigned {
     kRunBlankNoCharExtra = 0x04,  // blanks take no character extra
 };
 
+// How far what a line draws may reach to the right: a body line's table or
+// picture standing as a character, wider than its column, runs on to the
+// paper's edge; an inner text's line (a cell, a caption) stays inside it.
+enum class LineReach { kLine, kPaper };
+
 // One line whose column starts at x and whose top is y, cut at maxX.
 void Paint_Line(Paragraph* para, std::int32_t line, std::int32_t x, std::int32_t y,
-                std::int32_t maxX);
+                std::int32_t maxX, LineReach reach = LineReach::kLine);
 // The window's line: the part the pending request asks for (a line range
 // draws only between its end indexes), with the background cleared first,
 // keep-together marks and the block inverted. x0 is the column's left edge,
 // x1 its right. Answers the y below the line.
 std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t line, std::int32_t y,
-                              std::int32_t x0, std::int32_t x1, int clearFirst);
+                              std::int32_t x0, std::int32_t x1, int clearFirst,
+                              LineReach reach = LineReach::kLine);
 // The text of a line on the window (no border): answers the y below it.
 std::int32_t Paint_LineText(Paragraph* para, std::int32_t line, std::int32_t y, std::int32_t x0,
                             std::int32_t x1);

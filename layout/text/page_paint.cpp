@@ -394,6 +394,25 @@ std::vector<std::pair<std::int32_t, std::int32_t>> coveredStretches(std::int32_t
     return out;
 }
 
+// Clears on the window the gap right of a column, or after the last column
+// the right margin.
+void clearAfterColumn(std::int32_t page, std::int32_t column, std::int32_t top,
+                      std::int32_t bottom) {
+    if (!onWindow() || bottom <= top) return;
+    const PageGeom& g = *g_pageGeom;
+    std::int32_t paperX, bodyY, x0, y0;
+    View_PageOrigin(page, &paperX, &bodyY, &x0, &y0);
+    const std::int32_t right = x0 + column * g.columnPitch + g.columnWidth;
+    if (column + 1 < g.columnCount) {
+        clearArea(right, top, g.columnGap, bottom - top);
+        return;
+    }
+    const PageBorderSettings border = pageBorder();
+    std::int32_t margin = g_docInfo->pageSetup[kPsRightMargin];
+    if (border.kind != 0) margin = border.offsets[1] - L20_DcPixToLogW(Paint_Surface(), 3);
+    clearArea(right, top, margin, bottom - top);
+}
+
 }  // namespace
 
 void Paint_ColumnGaps(std::int32_t page, std::int32_t column, int clear) {
@@ -402,8 +421,8 @@ void Paint_ColumnGaps(std::int32_t page, std::int32_t column, int clear) {
     View_PageOrigin(page, &paperX, &bodyY, &x0, &y0);
     const std::int32_t bodyH = Layout_PageBodyHeight();
     const std::int32_t right = x0 + column * g.columnPitch + g.columnWidth;
+    if (clear) clearAfterColumn(page, column, bodyY, bodyY + bodyH);
     if (column + 1 < g.columnCount) {
-        if (clear && onWindow()) clearArea(right, bodyY, g.columnGap, bodyH);
         if (g.columnKind != 0) {
             const std::int32_t mid = right + g.columnGap / 2;
             const std::int32_t bottom = bodyY + bodyH;
@@ -419,11 +438,6 @@ void Paint_ColumnGaps(std::int32_t page, std::int32_t column, int clear) {
             }
             piece(bottom);
         }
-    } else if (clear && onWindow()) {
-        const PageBorderSettings border = pageBorder();
-        std::int32_t margin = g_docInfo->pageSetup[kPsRightMargin];
-        if (border.kind != 0) margin = border.offsets[1] - L20_DcPixToLogW(Paint_Surface(), 3);
-        clearArea(right, bodyY, margin, bodyH);
     }
 }
 
@@ -500,19 +514,40 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
         const bool hasLines = col == 0 || c.usedHeight > 0 || c.firstPara != c.lastPara ||
                               c.firstLine != c.lastLine;
         if (c.firstPara && Paint_IsVisible(colX, g_paintPage.bodyY, g.columnWidth, bodyH)) {
-            Paragraph* p = c.firstPara;
-            std::int32_t line = c.firstLine;
-            if (col == startColumn && pagePos.para) {
-                p = pagePos.para;
-                line = pagePos.line;
+            Paragraph* const firstP =
+                col == startColumn && pagePos.para ? pagePos.para : c.firstPara;
+            const std::int32_t firstLine =
+                col == startColumn && pagePos.para ? pagePos.line : c.firstLine;
+            if (columnsToo && clearing) {
+                // The gap or margin right of the column is cleared beside the
+                // lines drawn again, before they are drawn: a table or
+                // picture wider than the column runs on over it.
+                std::int32_t bandTop = g_paintPage.bodyY + bodyH, bandBottom = g_paintPage.bodyY;
+                Paragraph* p = firstP;
+                std::int32_t line = firstLine;
+                for (; hasLines;) {
+                    if (requested(p, line)) {
+                        const LineRec* lr = Para_GetLine(p, line);
+                        const std::int32_t top = g_paintPage.bodyY + lr->top;
+                        bandTop = std::min(bandTop, top);
+                        bandBottom = std::max(bandBottom, top + lr->height + lineGap(p, line));
+                    }
+                    if (p == c.lastPara && line >= c.lastLine) break;
+                    if (!Paint_NextColumnLine(&p, &line)) break;
+                }
+                if (word & kRedrawToEnd) bandBottom = g_paintPage.bodyY + bodyH;
+                clearAfterColumn(page, col, bandTop, bandBottom);
             }
+            Paragraph* p = firstP;
+            std::int32_t line = firstLine;
             for (; hasLines;) {
                 const LineRec* lr = Para_GetLine(p, line);
                 const std::int32_t top = g_paintPage.bodyY + lr->top;
                 if (!window) {
-                    Paint_Line(p, line, colX, top, colRight);
+                    Paint_Line(p, line, colX, top, colRight, LineReach::kPaper);
                 } else if (requested(p, line)) {
-                    Paint_ScreenLine(page, p, line, top, colX, colRight, clearing);
+                    Paint_ScreenLine(page, p, line, top, colX, colRight, clearing,
+                                     LineReach::kPaper);
                     if (interruptible && stopForInput(p, line)) return 1;
                 }
                 if (p == c.lastPara && line >= c.lastLine) break;
@@ -540,7 +575,7 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
             Paint_ParaList(c.notePara, c.noteLine, areaTop, g_paintPage.bodyY + bodyH, colX,
                            colRight, c.noteObject, page, 0);
         }
-        if (columnsToo) Paint_ColumnGaps(page, col, clearing);
+        if (columnsToo) Paint_ColumnGaps(page, col, 0);
     }
     if (clearing) {
         L20_DcClipPop(dc);

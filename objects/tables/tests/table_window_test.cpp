@@ -20,12 +20,14 @@
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/float_placement.h"
 #include "layout/text/line_paint.h"
+#include "layout/text/page_paint.h"
 #include "layout/text/view_geometry.h"
 #include "layout/text/view_redraw.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/doc_windows.h"
 #include "model/objects/float_obj.h"
+#include "model/shape_format.h"
 #include "model/marks/hyperlinks.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
@@ -191,6 +193,71 @@ TEST_F(TableWindowTest, TypingAndMovingShowAsTheTableDrawnAtOnce) {
     idle();
     EXPECT_TRUE(drawnAsAtOnce());
     EXPECT_GT(Tbl_Cells()[1].height, Tbl_Cells()[0].keptHeight);
+}
+
+// A table as wide as the text, the text then set in two columns, is wider
+// than its column: it runs on past the column's edge (over the gap and the
+// next column, as far as the paper goes), on the window as when the page
+// is drawn again from nothing, and typing in it keeps it so, where it was
+// cut at the column's edge and hid what its last cells hold.
+TEST_F(TableWindowTest, ATableWiderThanItsColumnRunsOnPastTheColumnsEdge) {
+    TableSizeRecord size{2, 4};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    FloatObj* box = Tbl_Box();
+    ASSERT_NE(box, nullptr);
+    Doc_EnsureBodyText();
+    ColumnsRec columns;
+    columns.count = 2;
+    columns.gap = 567;
+    columns.given[0] = columns.given[2] = 1;
+    ASSERT_EQ(ParaShape_SetColumns(columns), 1);
+    idle();
+    View_DoFlushRedraw(Interruptible::kNo);
+    ASSERT_EQ(g_pageGeom->columnCount, 2);
+    ASSERT_GT(box->geom.outerWidth, g_pageGeom->columnWidth + 1500) << "the table is wider";
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
+    View_PageOrigin(0, &paperX, &bodyY, &x0, &y0);
+    const auto pxX = [&](std::int32_t x) { return L20_DcLogToPixX(dc, x0 + x - g_view->scrollX); };
+    const auto pxY = [&](std::int32_t y) {
+        return L20_DcLogToPixY(dc, bodyY + y - g_view->scrollY);
+    };
+    // Ink right of the column's edge, in the table's rows.
+    const auto inkBeyond = [&](const std::vector<std::uint32_t>& pixels) {
+        const int x1 = pxX(g_pageGeom->columnWidth) + 2;
+        const int x2 = pxX(g_pageGeom->columnWidth + 1400);
+        const int y1 = pxY(box->y), y2 = pxY(box->y + box->geom.outerHeight);
+        std::vector<std::uint32_t> sized;
+        int width = 0, height = 0;
+        L20_DcReadPixels(dc, &sized, &width, &height);
+        int ink = 0;
+        for (int y = std::max(y1, 0); y < std::min(y2, height); ++y)
+            for (int x = std::max(x1, 0); x < std::min(x2, width); ++x)
+                if (pixels[static_cast<std::size_t>(y * width + x)] != 0xFFFFFFu) ++ink;
+        return ink;
+    };
+    {
+        std::vector<std::uint32_t> sized;
+        int width = 0, height = 0;
+        L20_DcReadPixels(dc, &sized, &width, &height);
+        ASSERT_LT(pxX(g_pageGeom->columnWidth + 1400), width) << "the window shows the gap";
+    }
+    std::vector<std::uint32_t> shown;
+    EXPECT_TRUE(drawnAsAtOnce(&shown));
+    EXPECT_GT(inkBeyond(shown), 20) << "the table is cut at its column's edge";
+    // A new paragraph typed below it draws the rest of the column again,
+    // clearing beside what it draws, and leaves the table standing.
+    Paragraph* last = g_docInfo->body->prev;
+    Caret_DoSetPos(last, last->length - 1);
+    type("below");
+    host_->post(WM_KEYDOWN, VK_RETURN);
+    host_->post(WM_KEYUP, VK_RETURN);
+    type("more");
+    idle();
+    ASSERT_NE(g_docInfo->body->next, g_docInfo->body);
+    EXPECT_TRUE(drawnAsAtOnce(&shown));
+    EXPECT_GT(inkBeyond(shown), 20) << "typing below cut the table at its column's edge";
 }
 
 // A block in one cell is shown in that cell: the other cells' paragraphs,
