@@ -104,7 +104,9 @@ void checkItem(int index) {
     if (!menu) return;
     if (list.checked >= 0)
         CheckMenuItem(menu, kWindowListFirst + static_cast<UINT>(list.checked), MF_UNCHECKED);
-    list.checkedBefore = list.checked;
+    // Checking the same window again keeps the one before it: the window
+    // switch goes back there.
+    if (index != list.checked) list.checkedBefore = list.checked;
     list.checked = index;
     if (index >= 0) CheckMenuItem(menu, kWindowListFirst + static_cast<UINT>(index), MF_CHECKED);
 }
@@ -338,6 +340,7 @@ void Menu_WindowListUpdate(int op, HWND window) {
             if (at < 0) return;
             list.windows.erase(list.windows.begin() + at);
             list.checked = -1;
+            list.checkedBefore = -1;
             if (menu) {
                 removeListItems(menu);
                 insertListItems(menu);
@@ -409,7 +412,16 @@ void Menu_ActivateBar(char32_t accessKey) {
 }
 
 void Menu_ShowWindowSwitch() {
-    DocWnd_ActivateNext(-1);
+    // Back to the window that was active before this one, as Alt+Tab does;
+    // without one, the window before it in the list.
+    const WindowList& list = windowList();
+    const int before = list.checkedBefore;
+    if (before >= 0 && before != list.checked && before < static_cast<int>(list.windows.size()) &&
+        !hiddenFromList(list.windows[static_cast<std::size_t>(before)])) {
+        Menu_ActivateWindowListItem(before);
+        return;
+    }
+    DocWnd_ActivatePrevious(-1);
 }
 
 namespace {

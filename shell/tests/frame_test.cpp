@@ -171,6 +171,34 @@ TEST_F(FrameTest, NineWindowsAtMostListedInTheWindowMenuAndActivatedThroughIt) {
     EXPECT_NE(open(), nullptr);
 }
 
+// Alt+W goes back to the window that was active before, and again back:
+// with three windows it is not the next one in the list.
+TEST_F(FrameTest, TheWindowSwitchGoesBackToTheWindowActiveBefore) {
+    const std::vector<HWND> w{open(), open(), open(), open()};
+    for (HWND h : w) ASSERT_NE(h, nullptr);
+    Menu_ActivateWindowListItem(1);
+    pump();
+    ASSERT_EQ(first(), w[1]);
+    const auto alternate = [&](HWND expected) {
+        ASSERT_EQ(Cmd_Execute(act::WindowSwitch, kRunWithDialog, nullptr, 0), 1);
+        pump();
+        EXPECT_EQ(first(), expected);
+        EXPECT_EQ(g_curDoc, Doc_OfWindow(expected));
+        EXPECT_EQ(Menu_WindowList()[static_cast<std::size_t>(Menu_CheckedWindowItem())], expected);
+    };
+    alternate(w[3]);
+    alternate(w[1]);
+    alternate(w[3]);
+    // Once the window active before has closed, the switch steps to the
+    // window before the active one in the list.
+    Menu_ActivateWindowListItem(0);
+    pump();
+    DocWnd_DestroyChild(w[3]);
+    pump();
+    ASSERT_EQ(first(), w[0]);
+    alternate(w[2]);
+}
+
 TEST_F(FrameTest, ShortMenusListTheWindowsInTheirOwnWindowMenu) {
     Config_Current().MenuMode = 1;
     ASSERT_EQ(Menu_Load(1), 1);
