@@ -19,6 +19,7 @@
 #include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/document.h"
+#include "model/marks/click_here.h"
 #include "model/marks/fields.h"
 #include "model/marks/named_fields.h"
 #include "model/text_edit.h"
@@ -251,10 +252,22 @@ int Api_CheckCurFieldState(ApiCall& call) {
     return 0;
 }
 
+namespace {
+
+// Names at the caret are read and set only where a field could be edited:
+// never in a read-only document, and in a form only inside a click-here
+// field.
+bool fieldNamesUsableHere() {
+    return g_curDoc && !(g_edit->flags & kEditReadOnly) &&
+           (!(g_edit->flags & kEditFieldProtect) || Field_ClickHereAtCaret(nullptr));
+}
+
+}  // namespace
+
 int Api_GetCurFieldName(ApiCall& call) {
     RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    if (!g_curDoc) {
+    if (!fieldNamesUsableHere()) {
         call.error = kApiFieldNames;
         return -1;
     }
@@ -274,7 +287,8 @@ int Api_SetCurFieldName(ApiCall& call) {
     for (std::size_t i : {std::size_t{2}, std::size_t{3}})
         if (call.arg(i).kind != ArgKind::String && call.arg(i).kind != ArgKind::Absent) return Dde_BadArgument(call);
     const NamePlace place = Field_NamePlaceHere(nullptr);
-    if (place == NamePlace::kNone || !Field_RenameHere(Dde_ArgToWide(call.arg(1)))) {
+    if (!fieldNamesUsableHere() || place == NamePlace::kNone ||
+        !Field_RenameHere(Dde_ArgToWide(call.arg(1)))) {
         call.error = kApiFieldNames;
         return -1;
     }

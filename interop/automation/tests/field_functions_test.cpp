@@ -147,7 +147,18 @@ TEST_F(FieldFunctionsTest, TheNameAtTheCaret) {
     EXPECT_EQ(run(c_, fx("SetCurFieldName", "\"town\", \"the town\"")), ints({0, 0}));
     EXPECT_EQ(textOf(run(c_, fx("GetCurFieldName", "\"exceptcell\""))), "town");
     EXPECT_EQ(run(c_, fx("SetCellFieldName", "\"cell\"")), ints({kApiFieldNames, 0}));
+    // Names are read only where they could be set: a read-only document
+    // refuses both, a form refuses them outside its fields.
+    g_curDoc->edit.flags |= kEditReadOnly;
+    EXPECT_EQ(errorOf(run(c_, fx("GetCurFieldName", ""))), ints({kApiFieldNames}));
+    EXPECT_EQ(errorOf(run(c_, fx("SetCurFieldName", "\"x\""))), ints({kApiFieldNames}));
+    g_curDoc->edit.flags &= ~kEditReadOnly;
+    g_curDoc->edit.flags |= kEditFieldProtect;
+    EXPECT_EQ(textOf(run(c_, fx("GetCurFieldName", ""))), "town");
     Caret_DoSetPos(g_docInfo->body, g_docInfo->body->length - 1);
+    EXPECT_EQ(errorOf(run(c_, fx("GetCurFieldName", ""))), ints({kApiFieldNames}));
+    g_curDoc->edit.flags &= ~kEditFieldProtect;
+    EXPECT_EQ(textOf(run(c_, fx("GetCurFieldName", ""))), "");
     EXPECT_EQ(run(c_, "CMCheckCurFieldState(" + key_ + ")"), ints({0, 0}));
 }
 
@@ -160,8 +171,8 @@ TEST_F(FieldFunctionsTest, CreateFieldSaysWhenNoFieldWasMade) {
     g_curDoc->edit.flags |= kEditReadOnly;
     EXPECT_EQ(run(c_, fx("CreateField", "\"customer\", \"help\", \"name\"")),
               ints({kApiFailed, -1}));
-    EXPECT_EQ(textOf(run(c_, fx("GetCurFieldName", ""))), "");
     g_curDoc->edit.flags &= ~kEditReadOnly;
+    EXPECT_EQ(textOf(run(c_, fx("GetCurFieldName", ""))), "");
     test::drainErrors();
 
     Caret_DoSetPos(g_docInfo->body, 5);
