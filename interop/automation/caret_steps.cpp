@@ -136,7 +136,9 @@ int Api_MoveToField(ApiCall& call) {
         atEnd = atEnd || Dde_IsWord(word, "end");
         select = select || Dde_IsWord(word, "select");
     }
-    if (!g_curDoc || !g_docInfo->body) return -1;
+    // The document the call selected, now the current one.
+    Document* const doc = g_curDoc;
+    if (!doc || !doc->info.body) return -1;
     NamedCall locate;
     locate.op = NamedOp::kLocate;
     locate.requests = Dde_FieldRequests(call.arg(1), 0);
@@ -145,15 +147,15 @@ int Api_MoveToField(ApiCall& call) {
         return -1;
     }
     locate.requests.resize(1);
-    Field_NamedOp(g_docInfo->body, locate);
+    Field_NamedOp(doc->info.body, locate);
     const NamedPlace& place = locate.place;
     // Nothing found leaves the caret where it was.
     if (!place.found) {
         call.error = kApiNoSuchField;
         return -1;
     }
-    const bool blockShown = Block_HasTextBlock() != 0 && g_edit->textKind == kTextBody;
-    const TextPos blockFrom = g_block->start;
+    const bool blockShown = Block_HasTextBlock() != 0 && doc->edit.textKind == kTextBody;
+    const TextPos blockFrom = doc->block.start;
     Doc_EnsureBodyText();
     if (place.boxPara) {
         Caret_DoSetPos(place.boxPara, place.boxIndex);
@@ -161,7 +163,7 @@ int Api_MoveToField(ApiCall& call) {
         Cell_Enter(place.cellIndex);
     }
     if (place.isCell) {
-        Paragraph* head = g_edit->textHead;
+        Paragraph* head = doc->edit.textHead;
         Paragraph* last = head->prev;
         placeOn({head, 0}, {last, last->length - 1}, atEnd, select);
     } else {
@@ -170,9 +172,9 @@ int Api_MoveToField(ApiCall& call) {
         placeOn(from, to, atEnd, select);
     }
     // A block the client had marked in the body reaches the field.
-    if (blockShown && !select && g_edit->textKind == kTextBody) {
+    if (blockShown && !select && doc->edit.textKind == kTextBody) {
         Block_Begin(kLinearBlock, blockFrom.para, blockFrom.index, 0);
-        Block_Extend(g_caret->para, g_caret->index, 0);
+        Block_Extend(doc->caret.para, doc->caret.index, 0);
     }
     return 0;
 }

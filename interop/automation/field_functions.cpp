@@ -72,22 +72,24 @@ void replyList(ApiCall& call, const std::vector<HString>& items) {
     Dde_SetReply(call, std::move(reply));
 }
 
-// Runs the operation over the body text; the caret and the text being
-// edited are the walk's to keep.
-int runOnBody(NamedCall& call) {
-    if (!g_curDoc || !g_docInfo->body) return 0;
-    const int done = Field_NamedOp(g_docInfo->body, call);
+// Runs the operation over the body text of `doc` (the current document, or
+// null for none); the caret and the text being edited are the walk's to
+// keep.
+int runOnBody(Document* doc, NamedCall& call) {
+    if (!doc || !doc->info.body) return 0;
+    const int done = Field_NamedOp(doc->info.body, call);
     if (call.op == NamedOp::kWrite || call.op == NamedOp::kRename) {
-        LayoutText_MarkDirty(g_docInfo->body, 0);
-        View_DoInvalidate(kRedrawFull, g_edit->textHead, 0);
+        LayoutText_MarkDirty(doc->info.body, 0);
+        View_DoInvalidate(kRedrawFull, doc->edit.textHead, 0);
     }
     return done;
 }
 
-// Whether a place of the body lies in the text block marked there.
-bool inBodyBlock(const TextPos& at) {
-    if (!Block_HasTextBlock() || g_block->textHead != g_docInfo->body || !at.para) return false;
-    TextPos start = g_block->start, end;
+// Whether a place of the body of `doc` (the current document) lies in the
+// text block marked there.
+bool inBodyBlock(const Document& doc, const TextPos& at) {
+    if (!Block_HasTextBlock() || doc.block.textHead != doc.info.body || !at.para) return false;
+    TextPos start = doc.block.start, end;
     Block_GetEnd(&end);
     if (Text_ComparePosRec(end, start) < 0) std::swap(start, end);
     return Text_ComparePosRec(at, start) >= 0 && Text_ComparePosRec(at, end) < 0;
@@ -135,16 +137,17 @@ int Api_GetFieldList(ApiCall& call) {
     const bool fieldsOnly = filter.has("exceptcell");
     const bool blockOnly = filter.has("block");
 
+    Document* const doc = g_curDoc;
     NamedCall collect;
     collect.op = NamedOp::kCollect;
     collect.options = kNamedWithTypes;
-    runOnBody(collect);
+    runOnBody(doc, collect);
     std::vector<HString> names = collect.names;
     const auto applyFilter = [&] {
         for (std::size_t i = 0; i < names.size(); ++i) {
             const bool cell = (collect.types[i] & kCellBit) != 0;
             if ((cellsOnly && !cell) || (fieldsOnly && cell)) names[i].clear();
-            if (blockOnly && !inBodyBlock(collect.places[i])) names[i].clear();
+            if (blockOnly && (!doc || !inBodyBlock(*doc, collect.places[i]))) names[i].clear();
         }
     };
     if (mode == 2) {
@@ -182,7 +185,7 @@ int Api_GetFieldText(ApiCall& call) {
     NamedCall read;
     read.op = NamedOp::kRead;
     read.requests = Dde_FieldRequests(call.arg(1), 0);
-    runOnBody(read);
+    runOnBody(g_curDoc, read);
     if (matched(read) == 0) return noSuchField(call);
     std::vector<HString> texts;
     for (const NamedRequest& req : read.requests) texts.push_back(req.found ? req.text : HString());
@@ -200,7 +203,7 @@ int Api_PutFieldText(ApiCall& call) {
     const std::vector<HString> texts = splitUnits(Dde_ArgToWide(call.arg(2)), true);
     for (std::size_t i = 0; i < write.requests.size(); ++i)
         write.requests[i].text = i < texts.size() ? texts[i] : HString();
-    runOnBody(write);
+    runOnBody(g_curDoc, write);
     return matched(write) == 0 ? noSuchField(call) : 0;
 }
 
@@ -233,7 +236,7 @@ int Api_RenameField(ApiCall& call) {
         if (req.withGuide) req.guide = guides[i].substr(0, kFieldTextUnits);
     }
     ForTheCall<bool> noEvents(g_automation.noEvents, true);
-    runOnBody(rename);
+    runOnBody(g_curDoc, rename);
     return matched(rename) == 0 ? noSuchField(call) : 0;
 }
 
@@ -308,7 +311,8 @@ int Api_SetCellFieldName(ApiCall& call) {
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
     if (call.arg(1).kind != ArgKind::String) return Dde_BadArgument(call);
     constexpr std::uint32_t kFormMode = 0x8;
-    if (Field_NamePlaceHere(nullptr) != NamePlace::kCell || (g_edit->flags & kFormMode)) {
+    Document* const doc = g_curDoc;
+    if (Field_NamePlaceHere(nullptr) != NamePlace::kCell || !doc || (doc->edit.flags & kFormMode)) {
         call.error = kApiFieldNames;
         return -1;
     }
@@ -316,7 +320,7 @@ int Api_SetCellFieldName(ApiCall& call) {
     name.op = NamedOp::kNameCell;
     name.requests.push_back({});
     name.requests[0].name = Dde_ArgToWide(call.arg(1));
-    runOnBody(name);
+    runOnBody(doc, name);
     Edit_SetModified();
     return 0;
 }
