@@ -231,10 +231,11 @@ constexpr std::size_t kPicturePathBytes = 264;
 // The picture at the caret with a new picture's defaults, but bare and in
 // the line: no caption, border or margins, anchored to its character. `charSize` makes it as wide and as high as
 // the caret's characters. The caret ends after the picture. 1, or 0 with
-// the picture action's error.
-int insertBarePicture(const std::string& path, bool charSize) {
-    Paragraph* const para = g_caret->para;
-    const std::int32_t at = g_caret->index;
+// the picture action's error. `doc` is the current document, where the
+// picture action puts it.
+int insertBarePicture(const Document& doc, const std::string& path, bool charSize) {
+    Paragraph* const para = doc.caret.para;
+    const std::int32_t at = doc.caret.index;
     ObjDlgData rec;
     if (!Cmd_Execute(kActInsertPicture, kPhaseDefaults, &rec, 0)) return 0;
     Obj_SetFieldText(rec.picture.path, path);
@@ -262,10 +263,11 @@ void insertPictureHandler() {
     const int flags = Cmd_GetFlags();
     if (!path) return;
     if (flags & kPhaseDefaults) std::memset(path, 0, kPicturePathBytes);
-    if (!(flags & kPhasePerform) || path[0] == 0) return;
+    if (!(flags & kPhasePerform) || path[0] == 0 || !g_curDoc) return;
+    const Document& doc = *g_curDoc;
     const std::string file(path, strnlen(path, kPicturePathBytes));
     if (Cmd_GetId() == kActInsertPictureInline) {
-        Cmd_SetResult(insertBarePicture(file, true));
+        Cmd_SetResult(insertBarePicture(doc, file, true));
         return;
     }
     // A line stands in a paragraph of its own; the text is split for it
@@ -274,12 +276,12 @@ void insertPictureHandler() {
         L20_SetErrorStr(kErrNoSuchFile, file);
         return;
     }
-    if (g_caret->index > 0) Cmd_Execute(kActBreakPara, kPhasePerform, nullptr, 0);
-    if (!insertBarePicture(file, false)) return;
+    if (doc.caret.index > 0) Cmd_Execute(kActBreakPara, kPhasePerform, nullptr, 0);
+    if (!insertBarePicture(doc, file, false)) return;
     Cmd_Execute(kActBreakPara, kPhasePerform, nullptr, 0);
     // The line's paragraph is the one before the caret now.
-    if (Paragraph* line = g_caret->para ? g_caret->para->prev : nullptr) {
-        Paragraph* const para = g_caret->para;
+    if (Paragraph* line = doc.caret.para ? doc.caret.para->prev : nullptr) {
+        Paragraph* const para = doc.caret.para;
         Caret_DoSetPos(line, 0);
         std::int32_t shape = kLineParaShape;
         Cmd_Execute(kActParaShapeByIndex, kPhasePerform, &shape, 0);
