@@ -12,11 +12,11 @@
 
 #include "dialogs/colour_button.h"
 #include "dialogs/dialog_conventions.h"
-#include "dialogs/picture_look.h"
 #include "dialogs/dialog_history.h"
 #include "dialogs/file_dialog_library.h"
 #include "dialogs/hypertext_dialog.h"
 #include "dialogs/picture_file_dialog.h"
+#include "dialogs/picture_look.h"
 #include "objects/drawing/picture_clipboard.h"
 #include "objects/drawing/picture_temp.h"
 #include "platform/charcode/convert.h"

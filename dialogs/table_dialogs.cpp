@@ -469,9 +469,9 @@ constexpr int kFirstFunctionText = RES_TEXT(6400);
 constexpr int kFirstFormatText = RES_TEXT(6150);  // 6150..6155: the formats below
 constexpr int kFirstRangeText = RES_TEXT(6160);   // 6160..6163: the words below
 constexpr const char* kFunctionNames[] = {
-    "SUM", "AVG",  "PRODUCT", "MIN",  "MAX",  "COUNT", "ROUND",   "MOD",   "SQRT",
-    "DEGTORAD", "RADTODEG", "COS", "SIN", "TAN", "ACOS", "ASIN", "ATAN", "ABS",
-    "INT", "SIGN", "CEILING", "FLOOR", "EXP", "LN", "LOG"};
+    "SUM",      "AVG",      "PRODUCT", "MIN",   "MAX", "COUNT", "ROUND", "MOD",  "SQRT",
+    "DEGTORAD", "RADTODEG", "COS",     "SIN",   "TAN", "ACOS",  "ASIN",  "ATAN", "ABS",
+    "INT",      "SIGN",     "CEILING", "FLOOR", "EXP", "LN",    "LOG"};
 constexpr const char* kResultFormats[] = {"%g", "%.0f", "%.1f", "%.2f", "%.3f", "%.4f"};
 constexpr const char* kRangeWords[] = {"LEFT", "RIGHT", "ABOVE", "BELOW"};
 constexpr int kMaxFormulaBytes = 255;
@@ -521,8 +521,7 @@ void placeCaret(HWND d, int units) {
 // Where the expression's selection stands: the edit's own while it has
 // the focus, else the one remembered when it lost it.
 void rememberSelection(HWND d) {
-    const auto sel =
-        static_cast<DWORD>(SendDlgItemMessage(d, kCalcExpression, kEditGetSel, 0, 0));
+    const auto sel = static_cast<DWORD>(SendDlgItemMessage(d, kCalcExpression, kEditGetSel, 0, 0));
     g_calc.selStart = LOWORD(sel);
     g_calc.selEnd = HIWORD(sel);
 }
@@ -601,8 +600,8 @@ HString calcFormula(HWND d) {
     for (char& c : expression)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (expression[0] != '=' && expression[0] != '@') expression.insert(0, "=");
-    const int chosen = std::clamp(selection(d, kCalcFormat), 0,
-                                  static_cast<int>(std::size(kResultFormats)) - 1);
+    const int chosen =
+        std::clamp(selection(d, kCalcFormat), 0, static_cast<int>(std::size(kResultFormats)) - 1);
     std::string format = kResultFormats[chosen];
     if (thousands) format += ",";
     return Code_Utf8ToHStr(Calc_JoinFormat(expression, format));

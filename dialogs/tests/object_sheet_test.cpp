@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "model/objects/float_obj.h"
 #include "dialogs/file_dialog_library.h"
 #include "dialogs/tests/colour_stand_ins.h"
+#include "model/objects/float_obj.h"
 #include "objects/drawing/drawing_style.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
@@ -362,7 +362,7 @@ TEST(CaptionSampleTest, EachPlaceHasItsPoint) {
         int position;
         SamplePoint at;
     } cases[] = {
-        {0, {10, 60}}, {1, {10, 4}},  {2, {10, 44}}, {3, {10, 20}},
+        {0, {10, 60}},  {1, {10, 4}},   {2, {10, 44}}, {3, {10, 20}},
         {4, {-12, 44}}, {5, {-12, 20}}, {6, {70, 44}}, {7, {70, 20}},
     };
     for (const auto& c : cases)
