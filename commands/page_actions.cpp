@@ -165,9 +165,9 @@ void actSwitchNotes() {
 // paragraphs at a column's foot take no room. Flag B (ToggleDocFlag1484)
 // is the word after it, which nothing lays out by. Either is flipped and
 // the text laid out again from its start; flag A goes into the file with
-// the document, so the document is changed.
+// the document, so the document is changed: never a read-only one.
 void actToggleDocFlag() {
-    if (!g_curDoc || !Cmd_Performs()) return;
+    if (!g_curDoc || !Cmd_Performs() || readOnly()) return;
     const int value = Cmd_GetId() == act::ToggleDocFlag1480 ? kPsOptions : kPsDocFlagB;
     g_docInfo->pageSetup[value] ^= 1;
     LayoutText_MarkDirty(g_edit->textHead, 0);

@@ -260,6 +260,16 @@ TEST_F(PageActionsTest, TheTwoDocumentLayoutFlagsFlipAndLayTheTextOutAgain) {
         EXPECT_TRUE(Layout_IsAtOrAfterDirty(body(), 0));
         EXPECT_EQ(g_docInfo->saved, 0);
     }
+    // A read-only document keeps its flags and stays unchanged.
+    g_edit->flags |= kEditReadOnly;
+    g_docInfo->saved = 1;
+    for (const int action : {act::ToggleDocFlag1480, act::ToggleDocFlag1484}) {
+        EXPECT_EQ(run(action, kRunWithoutDialog), 0) << action;
+        EXPECT_EQ(ps[kPsOptions], 0x10);
+        EXPECT_EQ(ps[kPsDocFlagB], 0);
+        EXPECT_EQ(g_docInfo->saved, 1);
+    }
+    g_edit->flags &= ~kEditReadOnly;
 }
 
 TEST_F(PageActionsTest, ZoomStepsByFiveBelowAHundredAndByTenFromThere) {
