@@ -65,10 +65,12 @@ std::string copySelection(TextMode mode) {
     return Code_HStrToUtf8(units);
 }
 
-std::int32_t caretParagraphNumber() {
+// The number of the caret's paragraph of `doc` (the current document) in
+// the text it is in.
+std::int32_t caretParagraphNumber(const Document& doc) {
     std::int32_t number = 0;
     const Paragraph* first = Edit_TextFirst();
-    for (const Paragraph* p = first; p && p != g_caret->para; p = p->next) {
+    for (const Paragraph* p = first; p && p != doc.caret.para; p = p->next) {
         ++number;
         if (p->next == first) break;
     }
@@ -81,20 +83,21 @@ void moveTo(std::int32_t para, std::int32_t index) {
 
 // The end of the plain text after the caret in its paragraph: up to the
 // next control or the paragraph's end.
-std::int32_t caretRunEnd() {
-    const Paragraph* para = g_caret->para;
+std::int32_t caretRunEnd(const Document& doc) {
+    const Paragraph* para = doc.caret.para;
     if (!para) return 0;
     const HChar* text = Para_Text(para);
-    std::int32_t end = g_caret->index;
+    std::int32_t end = doc.caret.index;
     while (end < para->length - 1 && text[end] >= 32) ++end;
     return end;
 }
 
-// The current document is as the start made it: untitled, unchanged and
-// empty. (A client's document never counts as empty for anyone else.)
-bool isEmptyStart() {
-    if (!g_curDoc || g_curDoc == g_scrapDoc || g_docInfo->hasFile || g_docInfo->saved != 1) return false;
-    const Paragraph* body = g_docInfo->body;
+// A document (the current one) is as the start made it: untitled,
+// unchanged and empty. (A client's document never counts as empty for
+// anyone else.)
+bool isEmptyStart(const Document* doc) {
+    if (!doc || doc == g_scrapDoc || doc->info.hasFile || doc->info.saved != 1) return false;
+    const Paragraph* body = doc->info.body;
     return body && body->next == body && body->length <= 1;
 }
 
@@ -212,7 +215,7 @@ int Api_OpenDocument(ApiCall& call) {
                             call.arg(7).kind == ArgKind::Number ? call.arg(7).number : s.pendingToolbarSet);
     r.associate = r.words.has("associate") && !r.replace && g_docWinList.count > 0 && !Dde_IsClientDocument();
     r.reuseStart = !r.replace && !r.associate && startedByThisClient(call.client) && slotOfCurrent(call.client) &&
-                   isEmptyStart();
+                   isEmptyStart(g_curDoc);
     ForTheCall<bool> replacing(s.replacing, r.replace || r.reuseStart);
     const ClientPlacement& placement = call.client.placement;
     ForTheCall<ClientPlacement> pending(s.pendingPlacement, placement.set ? placement : ClientPlacement{});
@@ -386,11 +389,15 @@ int Api_GetText(ApiCall& call) {
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
     const DdeArg& mode = call.arg(1);
     const bool selection = Dde_IsWord(mode, "selection");
+    // The document the call selected, now the current one.
+    Document* const doc = g_curDoc;
+    // The word and the run after the caret need a caret.
+    if (!doc && !selection && !Dde_IsWord(mode, "range")) return -1;
     if (Dde_IsWord(mode, "word")) {
         // The word at the caret; none there leaves nothing selected.
         Cmd_Execute(kActCancelBlock, kRunWithDialog, nullptr, 0);
         TextPos from, to;
-        Block_UnitAround(SelectUnit::kWord, {g_caret->para, g_caret->index}, &from, &to);
+        Block_UnitAround(SelectUnit::kWord, {doc->caret.para, doc->caret.index}, &from, &to);
         Block_SelectUnit(SelectUnit::kWord, 1);
         if (from.para == to.para && from.index == to.index)
             Cmd_Execute(kActCancelBlock, kRunWithDialog, nullptr, 0);
@@ -405,11 +412,11 @@ int Api_GetText(ApiCall& call) {
         Cmd_Execute(kActBlockBegin, kRunWithDialog, nullptr, 0);
         moveTo(call.arg(4).number, call.arg(5).number);
     } else if (!selection) {
-        const std::int32_t end = caretRunEnd();
-        if (g_caret->para && end != g_caret->index) {
+        const std::int32_t end = caretRunEnd(*doc);
+        if (doc->caret.para && end != doc->caret.index) {
             Cmd_Execute(kActCancelBlock, kRunWithDialog, nullptr, 0);
             Cmd_Execute(kActBlockBegin, kRunWithDialog, nullptr, 0);
-            moveTo(caretParagraphNumber(), end);
+            moveTo(caretParagraphNumber(*doc), end);
         }
     }
     std::string text = copySelection(call.command.mode);
