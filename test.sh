@@ -18,7 +18,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # A test that waits for what never comes fails at its time limit (ten
 # minutes unless it sets its own; a test program's cases together have
 # fifteen) instead of holding up the run.
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
+# Two slots a core: a busy test program takes two, a desktop test, which
+# waits on its X server about half the time, one (cmake/jw.cmake).
+ctest --test-dir "$build" --output-on-failure -j"$((2 * $(nproc)))" --timeout 600
 # The fuzz targets after the tests (built with them, or else together in
 # a tree of their own), each run from its committed seeds with a fixed
 # seed and count, so that every run tries the same inputs; the runs go side

@@ -121,6 +121,12 @@ function(jw_subsystem target)
   endif()
 endfunction()
 
+# ctest's slots: test.sh runs ctest with two slots a core. A test program
+# that keeps its core busy (the GoogleTest programs, the benchmarks) takes
+# two; a desktop test takes one, for it spends about half its time waiting
+# on its X server and window manager, so two of them share a core.
+set(JW_BUSY_TEST_SLOTS 2)
+
 # jw_tests(<target> SOURCES ... DEPENDS ... [SHARDS n] [ENVIRONMENT VAR=value...])
 # A GoogleTest executable. ctest runs its cases in n processes (GoogleTest's
 # shards, one unless said), not in a process each: starting a sanitised
@@ -157,7 +163,7 @@ function(jw_tests target)
     endif()
     add_test(NAME ${name} COMMAND ${target})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};GTEST_SHARD_INDEX=${shard}"
-                                            TIMEOUT 900)
+                                            TIMEOUT 900 PROCESSORS ${JW_BUSY_TEST_SLOTS})
   endforeach()
 endfunction()
 
@@ -189,6 +195,7 @@ function(jw_benchmark target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
   add_test(NAME ${target}.smoke COMMAND ${target} --benchmark_min_time=0.001)
   set_tests_properties(${target}.smoke PROPERTIES LABELS benchmark TIMEOUT 300
+                       PROCESSORS ${JW_BUSY_TEST_SLOTS}
                        ENVIRONMENT "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data;JW_BENCH_SMOKE=1")
 endfunction()
 
