@@ -127,6 +127,20 @@ endfunction()
 # on its X server and window manager, so two of them share a core.
 set(JW_BUSY_TEST_SLOTS 2)
 
+# A test program's files are compiled a few together (a unity build): a
+# test file is small, and parsing the headers it includes took most of
+# its compile. Names a test file keeps to itself stay in an unnamed
+# namespace and must differ from those of the other files of its program.
+# The programs listed compile their files apart until their files' names
+# differ.
+set(JW_TESTS_COMPILED_APART jw_automation_tests jw_interop_tests jw_print_tests)
+function(jw_test_unity_build target)
+  if(target IN_LIST JW_TESTS_COMPILED_APART)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
 # jw_tests(<target> SOURCES ... DEPENDS ... [SHARDS n] [ENVIRONMENT VAR=value...])
 # A GoogleTest executable. ctest runs its cases in n processes (GoogleTest's
 # shards, one unless said), not in a process each: starting a sanitised
@@ -144,6 +158,7 @@ function(jw_tests target)
   target_compile_options(${target} PRIVATE ${JW_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
   jw_use_test_pch(${target})
+  jw_test_unity_build(${target})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -213,6 +228,7 @@ function(jw_desktop_tests target)
   target_compile_options(${target} PRIVATE ${JW_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
   jw_use_test_pch(${target})
+  jw_test_unity_build(${target})
   # The X keyboard library hands strings without an ending zero to strndup,
   # which the strict string checks take for overflows; the session bus
   # client that Qt's X11 platform loads keeps some memory to the end.

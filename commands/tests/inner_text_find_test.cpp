@@ -26,11 +26,11 @@
 namespace {
 
 // A Korean word of two syllables, and a third syllable to replace it by.
-constexpr HChar syl(int initial, int medial, int final) {
+constexpr HChar innerSyl(int initial, int medial, int final) {
     return static_cast<HChar>(0x8000 | initial << 10 | medial << 5 | final);
 }
-const HString kWord{syl(16, 4, 2), syl(11, 3, 1)};
-const HString kNew{syl(2, 14, 1)};
+const HString kWord{innerSyl(16, 4, 2), innerSyl(11, 3, 1)};
+const HString kNew{innerSyl(2, 14, 1)};
 
 // Where a match was shown: the kind of text, its sub-edit type (-1 in the
 // body), and the selected range.

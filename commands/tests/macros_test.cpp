@@ -25,7 +25,7 @@ MacroSlot macro(const char* name, std::size_t events) {
     return s;
 }
 
-void putU32At(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
+void macroPutU32At(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
@@ -53,7 +53,7 @@ TEST(MacroFiles, CountsBeyondTheFileLoseThatSlotAndTheLaterOnesWithoutAllocating
     slots[1] = macro("Lost", 2);
     slots[2] = macro("Also lost", 1);
     std::vector<std::uint8_t> bytes = Macro_AllBytes(slots);
-    putU32At(bytes, 2628 + 4, 0x7fffffff);  // slot 1 claims two billion events
+    macroPutU32At(bytes, 2628 + 4, 0x7fffffff);  // slot 1 claims two billion events
     MacroSlots read;
     ASSERT_TRUE(Macro_ParseAll(bytes, &read));
     EXPECT_EQ(read[0].record.events.size(), 2u);
@@ -61,7 +61,7 @@ TEST(MacroFiles, CountsBeyondTheFileLoseThatSlotAndTheLaterOnesWithoutAllocating
     EXPECT_TRUE(read[1].name.empty());
     EXPECT_TRUE(read[2].name.empty());
 
-    putU32At(bytes, 2624, 255);  // an old version
+    macroPutU32At(bytes, 2624, 255);  // an old version
     EXPECT_FALSE(Macro_ParseAll(bytes, &read));
     EXPECT_TRUE(read[0].name.empty());
     EXPECT_FALSE(Macro_ParseAll(std::vector<std::uint8_t>(100, 0), &read));
@@ -76,13 +76,13 @@ TEST(MacroFiles, AMcrFileOfVersion255IsRefusedAndAnEmptyOneLoadsItsName) {
     EXPECT_EQ(read.name, h("Bold word"));
     EXPECT_EQ(read.record.events.size(), 4u);
 
-    putU32At(bytes, 128, 255);
+    macroPutU32At(bytes, 128, 255);
     MacroSlot refused;
     EXPECT_FALSE(Macro_ParseMcr(bytes, &refused));
     EXPECT_TRUE(refused.name.empty());
 
-    putU32At(bytes, 128, 256);
-    putU32At(bytes, 132, 5);  // one more event than the file holds
+    macroPutU32At(bytes, 128, 256);
+    macroPutU32At(bytes, 132, 5);  // one more event than the file holds
     EXPECT_FALSE(Macro_ParseMcr(bytes, &refused));
 
     test::TestHome home;

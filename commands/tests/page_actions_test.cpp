@@ -22,7 +22,7 @@
 
 namespace {
 
-struct FakeDialogs final : PageDialogs {
+struct FakePageDialogs final : PageDialogs {
     std::function<int(PageSetupRec*)> page;
     std::function<int(ColumnSetupRecord*)> columns;
     std::function<int(FootnoteOptionsRecord*)> notes;
@@ -52,7 +52,7 @@ class PageActionsTest : public cmdtest::EditingTest {
     }
     static const ParaShape& shapeOf(const Paragraph* p) { return *Para_GetParaShape(p); }
 
-    FakeDialogs dialogs_;
+    FakePageDialogs dialogs_;
 };
 
 TEST_F(PageActionsTest, PageSetupAppliesTheDialogsPaperAndMarginsAndCancelChangesNothing) {

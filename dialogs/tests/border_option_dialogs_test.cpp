@@ -15,7 +15,7 @@ namespace {
 using namespace dlgtest;
 
 constexpr int kLineList = 1003;
-constexpr int kShadeSpin = 1005;
+constexpr int kBorderShadeSpin = 1005;
 constexpr int kJoinBox = 1006;
 constexpr int kLeftBox = 1009;
 constexpr int kSideBoxes[] = {1009, 1010, 1011, 1012};
@@ -42,7 +42,7 @@ TEST_F(BorderOptionDialogsTest, ALineOnNoSideBringsAllFourAndNoneTakesThemAway) 
             EXPECT_EQ(d.checkState(id), 1) << id;
         }
         EXPECT_TRUE(d.click(kLeftBox));
-        EXPECT_TRUE(d.setSpin(kShadeSpin, 30));
+        EXPECT_TRUE(d.setSpin(kBorderShadeSpin, 30));
         EXPECT_TRUE(d.click(IDOK));
     });
     ASSERT_EQ(DlgBorder_Run(nullptr, &rec), 1);
@@ -67,7 +67,7 @@ TEST_F(BorderOptionDialogsTest, UndecidedSettingsStayUndecidedUnlessTouched) {
     rec.shadePercent = 20;
     for (int g = kPgShadePercent; g < kParaDlgGiven; ++g) rec.given[g] = 0;
     drive(554, [](DialogDriver& d) {
-        EXPECT_EQ(d.text(kShadeSpin), "");
+        EXPECT_EQ(d.text(kBorderShadeSpin), "");
         EXPECT_EQ(d.selection(kLineList), -1);
         EXPECT_EQ(d.checkState(kJoinBox), 2);
         for (int id : kSideBoxes) EXPECT_EQ(d.checkState(id), 2) << id;

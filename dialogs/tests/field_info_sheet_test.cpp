@@ -15,7 +15,7 @@ namespace {
 
 using namespace dlgtest;
 
-constexpr int kSheet = 41500, kList = 1001, kPromptBox = 101, kDescriptionBox = 102,
+constexpr int kFieldInfoSheet = 41500, kList = 1001, kPromptBox = 101, kDescriptionBox = 102,
               kNameBox = 103;
 
 std::string subText(const FieldRecord& r) {
@@ -34,7 +34,7 @@ class FieldInfoSheetTest : public DialogTest {
     }
     int run(FieldRecord* r, int insert, const std::function<void(DialogDriver&)>& drive) {
         L20_SetDialogHook([&](DialogDriver& d) {
-            ASSERT_EQ(d.templateId(), kSheet);
+            ASSERT_EQ(d.templateId(), kFieldInfoSheet);
             drive(d);
         });
         return DlgFieldInfo_Run(r, insert);

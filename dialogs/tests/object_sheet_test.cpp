@@ -23,7 +23,7 @@ namespace {
 
 using namespace dlgtest;
 
-constexpr int kSheet = 700;
+constexpr int kObjectSheet = 700;
 
 class ObjectSheetTest : public DialogTest {
   protected:
@@ -86,7 +86,7 @@ TEST_F(ObjectSheetTest, TheKindChoosesThePages) {
         int seen = -1;
         bool goIn = false;
         L20_SetDialogHook([&](DialogDriver& d) {
-            EXPECT_EQ(d.templateId(), kSheet);
+            EXPECT_EQ(d.templateId(), kObjectSheet);
             goIn = d.visible(100);
             seen = pageCount(d);
             d.click(IDCANCEL);

@@ -27,7 +27,7 @@ constexpr int kAddTab = 10012;
 constexpr int kModifyTab = 10013;
 constexpr int kDeleteTab = 10014;
 constexpr int kRepeatTab = 10015;
-constexpr int kMatchButton = 10016;
+constexpr int kParaMatchButton = 10016;
 constexpr int kCentreButton = 1004;
 // The tab-stop dialog.
 constexpr int kRightKind = 1007;
@@ -81,7 +81,7 @@ TEST_F(ParaAttrDialogTest, MixedValuesOpenBlankAndStayUnsetOnOk) {
                       EXPECT_EQ(d.text(kLeftSpin), "");
                       EXPECT_EQ(d.itemCount(kAlignList), 9);
                       EXPECT_EQ(d.selection(kAlignList), 8) << "the entry for unchanged";
-                      EXPECT_TRUE(d.visible(kMatchButton));
+                      EXPECT_TRUE(d.visible(kParaMatchButton));
                       EXPECT_TRUE(d.click(IDOK));
                   }),
               1);
@@ -98,7 +98,7 @@ TEST_F(ParaAttrDialogTest, MixedValuesOpenBlankAndStayUnsetOnOk) {
                       EXPECT_EQ(d.selection(kAlignList), 2);
                       EXPECT_TRUE(d.select(kAlignList, 8));
                       EXPECT_EQ(d.checkState(kCentreButton), 0);
-                      EXPECT_TRUE(d.click(kMatchButton));
+                      EXPECT_TRUE(d.click(kParaMatchButton));
                   }),
               50);
     EXPECT_EQ(rec.given[kPgValue + 7], 0);
@@ -108,7 +108,7 @@ TEST_F(ParaAttrDialogTest, ValuesAndAlignmentComeBackAsChosen) {
     ParaShapeDlgData rec = everythingGiven();
     ASSERT_EQ(run(&rec, context(),
                   [](DialogDriver& d) {
-                      EXPECT_FALSE(d.visible(kMatchButton));
+                      EXPECT_FALSE(d.visible(kParaMatchButton));
                       EXPECT_TRUE(d.click(kFirstLineRadio));
                       EXPECT_TRUE(d.setSpin(kIndentSpin, 600));
                       EXPECT_TRUE(d.setSpin(kLineSpacingSpin, 200));

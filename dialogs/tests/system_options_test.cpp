@@ -15,12 +15,12 @@ namespace {
 
 using namespace dlgtest;
 
-constexpr int kSheet = 555, kOwnItems = 646;
+constexpr int kOptionsSheet = 555, kOwnItems = 646;
 // General page.
 constexpr int kIdleSaveSpin = 1022, kMailFormat = 1028, kMailCode = 1048;
 constexpr int kMailOption = 1049;
 // New-file page.
-constexpr int kPaperList = 2002, kWidthSpin = 2004, kLengthSpin = 2006, kTopMargin = 2031;
+constexpr int kPaperList = 2002, kWidthSpin = 2004, kLengthSpin = 2006, kOptionsTopMargin = 2031;
 // Code-type page.
 constexpr int kLoadAsk = 5002, kLoadCode = 5005, kSaveCode = 5008;
 // HTML page.
@@ -77,7 +77,7 @@ class SystemOptionsTest : public DialogTest {
     // Runs the sheet with `drive` as the hook of the sheet itself.
     int run(int onlyUserInfo, const std::function<void(DialogDriver&)>& drive) {
         L20_SetDialogHook([&](DialogDriver& d) {
-            ASSERT_EQ(d.templateId(), kSheet);
+            ASSERT_EQ(d.templateId(), kOptionsSheet);
             drive(d);
         });
         return DlgSysOptions_Run(onlyUserInfo);
@@ -173,7 +173,7 @@ TEST_F(SystemOptionsTest, PaperKindsFixTheirSizeAndOwnSizesTakeTheSpins) {
                       ASSERT_TRUE(d.selectPage(kOptNewFile));
                       DialogDriver paper = d.page(kOptNewFile);
                       EXPECT_EQ(paper.selection(kPaperList), 3);  // Letter
-                      EXPECT_EQ(paper.spinValue(kTopMargin), 1000);
+                      EXPECT_EQ(paper.spinValue(kOptionsTopMargin), 1000);
                       EXPECT_TRUE(paper.select(kPaperList, c.item));
                       EXPECT_EQ(paper.enabled(kWidthSpin), c.kind == 0);
                       paper.setSpin(kWidthSpin, c.width);

@@ -30,7 +30,7 @@ using namespace dlgtest;
 constexpr int kSheet = 628, kManager = 636, kInfo = 637;
 constexpr int kPreviewText = 1016, kPreviewAsText = 1017, kLanguageList = 1018;
 constexpr int kRemoveRecent = 10001, kManage = 10002;
-constexpr int kTemplateList = 1002, kCategoryList = 1003;
+constexpr int kGalleryTemplateList = 1002, kCategoryList = 1003;
 constexpr int kManagerList = 1005, kManagerFolder = 1006;
 constexpr int kNewCategory = 10002, kDeleteCategory = 10003;
 constexpr int kRecentPage = 0, kCategoryPage = 1;
@@ -136,10 +136,12 @@ TEST_F(TemplateGalleryTest, AFolderListsItsTemplatesAndMarksWhatCannotBeRead) {
     pick.windowBits = 0x10;
     EXPECT_EQ(run(&pick, [](DialogDriver& d) {
                   DialogDriver page = d.page(kCategoryPage);
-                  ASSERT_EQ(page.itemCount(kTemplateList), 4);
-                  EXPECT_NE(page.itemText(kTemplateList, 1).find("cannot be read"), std::string::npos)
-                      << page.itemText(kTemplateList, 1);
-                  EXPECT_EQ(page.itemText(kTemplateList, 3).find("cannot be read"), std::string::npos);
+                  ASSERT_EQ(page.itemCount(kGalleryTemplateList), 4);
+                  EXPECT_NE(page.itemText(kGalleryTemplateList, 1).find("cannot be read"),
+                            std::string::npos)
+                      << page.itemText(kGalleryTemplateList, 1);
+                  EXPECT_EQ(page.itemText(kGalleryTemplateList, 3).find("cannot be read"),
+                            std::string::npos);
                   EXPECT_TRUE(d.click(IDCANCEL));
               }),
               0);
@@ -147,14 +149,16 @@ TEST_F(TemplateGalleryTest, AFolderListsItsTemplatesAndMarksWhatCannotBeRead) {
 
 TEST_F(TemplateGalleryTest, AnEmptyRecentListRefusesOkAndCannotRemove) {
     TemplatePick pick{};
-    EXPECT_EQ(run(&pick, [](DialogDriver& d) {
-                  EXPECT_EQ(d.page(kRecentPage).itemCount(kTemplateList), 0);
-                  EXPECT_FALSE(d.enabled(kRemoveRecent));
-                  EXPECT_FALSE(d.visible(kLanguageList)) << "the recent page hides the languages";
-                  EXPECT_TRUE(d.click(IDOK));
-                  EXPECT_TRUE(d.isOpen()) << "nothing chosen";
-                  EXPECT_TRUE(d.click(IDCANCEL));
-              }),
+    EXPECT_EQ(run(&pick,
+                  [](DialogDriver& d) {
+                      EXPECT_EQ(d.page(kRecentPage).itemCount(kGalleryTemplateList), 0);
+                      EXPECT_FALSE(d.enabled(kRemoveRecent));
+                      EXPECT_FALSE(d.visible(kLanguageList))
+                          << "the recent page hides the languages";
+                      EXPECT_TRUE(d.click(IDOK));
+                      EXPECT_TRUE(d.isOpen()) << "nothing chosen";
+                      EXPECT_TRUE(d.click(IDCANCEL));
+                  }),
               0);
     EXPECT_EQ(pathOf(pick), "");
 }
@@ -164,16 +168,16 @@ TEST_F(TemplateGalleryTest, ARecentTemplateIsPreviewedRemovedOrChosen) {
     TemplatePick pick{};
     EXPECT_EQ(run(&pick, [](DialogDriver& d) {
                   DialogDriver page = d.page(kRecentPage);
-                  ASSERT_EQ(page.itemCount(kTemplateList), 2);
-                  EXPECT_EQ(page.itemText(kTemplateList, 0), "letter.jwt\tLetter");
+                  ASSERT_EQ(page.itemCount(kGalleryTemplateList), 2);
+                  EXPECT_EQ(page.itemText(kGalleryTemplateList, 0), "letter.jwt\tLetter");
                   EXPECT_TRUE(d.setCheck(kPreviewAsText, 1));
-                  EXPECT_TRUE(page.select(kTemplateList, 0));
+                  EXPECT_TRUE(page.select(kGalleryTemplateList, 0));
                   EXPECT_NE(d.text(kPreviewText).find("Title line"), std::string::npos)
                       << "the preview shows the template: " << d.text(kPreviewText);
                   EXPECT_TRUE(d.enabled(kRemoveRecent));
                   EXPECT_TRUE(d.click(kRemoveRecent));
-                  ASSERT_EQ(page.itemCount(kTemplateList), 1);
-                  EXPECT_TRUE(page.doubleClick(kTemplateList, 0));
+                  ASSERT_EQ(page.itemCount(kGalleryTemplateList), 1);
+                  EXPECT_TRUE(page.doubleClick(kGalleryTemplateList, 0));
               }),
               1);
     EXPECT_EQ(pathOf(pick), other_ + "report.jwt");
@@ -190,10 +194,10 @@ TEST_F(TemplateGalleryTest, TheCategoryPageTakesTheFolderAndTheFileAndKeepsTheCa
                   EXPECT_TRUE(d.visible(kLanguageList));
                   DialogDriver page = d.page(kCategoryPage);
                   EXPECT_EQ(page.selection(kCategoryList), 1) << "the last category shown";
-                  ASSERT_EQ(page.itemCount(kTemplateList), 1);
-                  EXPECT_EQ(page.selection(kTemplateList), 0);
+                  ASSERT_EQ(page.itemCount(kGalleryTemplateList), 1);
+                  EXPECT_EQ(page.selection(kGalleryTemplateList), 0);
                   EXPECT_TRUE(page.select(kCategoryList, 0));
-                  EXPECT_TRUE(page.select(kTemplateList, 0));
+                  EXPECT_TRUE(page.select(kGalleryTemplateList, 0));
                   EXPECT_TRUE(d.click(IDOK));
               }),
               1);
@@ -205,12 +209,13 @@ TEST_F(TemplateGalleryTest, ACategoryWithoutAFolderCannotBeConfirmed) {
     lists_.byLanguage[0] = {{"*.jwt", "Nowhere"}};
     TemplatePick pick{};
     pick.windowBits = 0x10;
-    EXPECT_EQ(run(&pick, [](DialogDriver& d) {
-                  EXPECT_EQ(d.page(kCategoryPage).itemCount(kTemplateList), 0);
-                  EXPECT_TRUE(d.click(IDOK));
-                  EXPECT_TRUE(d.isOpen());
-                  EXPECT_TRUE(d.click(IDCANCEL));
-              }),
+    EXPECT_EQ(run(&pick,
+                  [](DialogDriver& d) {
+                      EXPECT_EQ(d.page(kCategoryPage).itemCount(kGalleryTemplateList), 0);
+                      EXPECT_TRUE(d.click(IDOK));
+                      EXPECT_TRUE(d.isOpen());
+                      EXPECT_TRUE(d.click(IDCANCEL));
+                  }),
               0);
 }
 

@@ -25,9 +25,9 @@ namespace {
 using test::textOf;
 using test::units;
 
-constexpr std::int32_t kLen = Ctrl_UnitLength(kCtrlField);
+constexpr std::int32_t kFieldLen = Ctrl_UnitLength(kCtrlField);
 
-std::string utf8(HStringView s) {
+std::string fieldUtf8(HStringView s) {
     return Code_HStrToUtf8(s);
 }
 
@@ -60,7 +60,7 @@ class NamedFieldsTest : public test::ModelTest {
     }
 
     static std::string shown(Paragraph* para, std::int32_t at) {
-        return utf8(Field_ShownText(para, at));
+        return fieldUtf8(Field_ShownText(para, at));
     }
 
     static NamedRequest request(const char* name, std::int32_t occurrence = -1) {
@@ -79,7 +79,7 @@ TEST_F(NamedFieldsTest, APairedFieldsPropertiesGoIntoTheRecordAndBack) {
     FieldObj value = Field_Make(kFieldPairedValue, kSourceSummary, units("who"), units("old"),
                                 units("title"), {}, 0);
     ASSERT_EQ(Field_InsertPair(value, {}, 0), 1);
-    g_modelEditing->setCaret(head, 1 + kLen);  // inside the field
+    g_modelEditing->setCaret(head, 1 + kFieldLen);  // inside the field
     std::fill(std::begin(g_docInfo->summary[0]), std::end(g_docInfo->summary[0]), HChar{0});
     const HString title = units("Report");
     std::copy(title.begin(), title.end(), g_docInfo->summary[0]);
@@ -87,22 +87,22 @@ TEST_F(NamedFieldsTest, APairedFieldsPropertiesGoIntoTheRecordAndBack) {
     FieldProps props;
     ASSERT_EQ(Field_GetProps(&props), 1);
     EXPECT_EQ(props.kind, kFieldPairedValue);
-    EXPECT_EQ(utf8(props.name), "who");
-    EXPECT_EQ(utf8(props.subText), "title");
-    EXPECT_EQ(utf8(props.text), "old");
+    EXPECT_EQ(fieldUtf8(props.name), "who");
+    EXPECT_EQ(fieldUtf8(props.subText), "title");
+    EXPECT_EQ(fieldUtf8(props.text), "old");
 
     // Written back with a refresh: the field shows its source's value.
     props.name = units("what");
     ASSERT_EQ(Field_SetProps(props, 1), 1);
     const FieldObj* f = Field_Object(Para_Text(head) + 1);
-    EXPECT_EQ(utf8(f->name), "what");
+    EXPECT_EQ(fieldUtf8(f->name), "what");
     EXPECT_EQ(shown(head, 1), "Report");
 
     // A record of another kind finds no field of its kind: nothing changes.
     props.kind = kFieldClickHere;
     props.name = units("x");
     EXPECT_EQ(Field_SetProps(props, 1), 0);
-    EXPECT_EQ(utf8(Field_Object(Para_Text(head) + 1)->name), "what");
+    EXPECT_EQ(fieldUtf8(Field_Object(Para_Text(head) + 1)->name), "what");
 
     // The caret on the begin itself, or outside any field.
     g_modelEditing->setCaret(head, 1);
@@ -116,8 +116,8 @@ TEST_F(NamedFieldsTest, AClickHereFieldsNewGuideShowsOnlyWhileItHasNoTextOfItsOw
     clickHere(head, 1, "Name", "who");
     FieldProps props;
     ASSERT_EQ(Field_GetProps(&props), 1);
-    EXPECT_EQ(utf8(props.name), "who");  // from the dictionary
-    EXPECT_EQ(utf8(props.subText), "help");
+    EXPECT_EQ(fieldUtf8(props.name), "who");  // from the dictionary
+    EXPECT_EQ(fieldUtf8(props.subText), "help");
     props.text = units("Your name");
     ASSERT_EQ(Field_SetProps(props, 1), 1);
     EXPECT_EQ(shown(head, 1), "Your name");
@@ -128,7 +128,7 @@ TEST_F(NamedFieldsTest, AClickHereFieldsNewGuideShowsOnlyWhileItHasNoTextOfItsOw
     props.text = units("Family name");
     ASSERT_EQ(Field_SetProps(props, 1), 1);
     EXPECT_EQ(shown(head, 1), "Kim");
-    EXPECT_EQ(utf8(Field_Object(Para_Text(head) + 1)->text), "Family name");
+    EXPECT_EQ(fieldUtf8(Field_Object(Para_Text(head) + 1)->text), "Family name");
 }
 
 TEST_F(NamedFieldsTest, ACollectionListsFieldsAndCellsWithTheirTypes) {
@@ -143,7 +143,7 @@ TEST_F(NamedFieldsTest, ACollectionListsFieldsAndCellsWithTheirTypes) {
     call.options = kNamedMarkCurrent;
     EXPECT_EQ(Field_NamedOp(head, call), 3);
     std::vector<std::string> names;
-    for (const HString& n : call.names) names.push_back(utf8(n));
+    for (const HString& n : call.names) names.push_back(fieldUtf8(n));
     EXPECT_EQ(names, (std::vector<std::string>{"who", "total", "zip"}));
     EXPECT_EQ(call.types, (std::vector<std::uint8_t>{0, 4, 2}));
 
@@ -162,21 +162,21 @@ TEST_F(NamedFieldsTest, ReadingTheSecondOccurrenceTakesOnlyTheSecondField) {
     call.op = NamedOp::kRead;
     call.requests = {request("Name", 1), request("sum"), request("none")};
     EXPECT_EQ(Field_NamedOp(head, call), 2);
-    EXPECT_EQ(utf8(call.requests[0].text), "second");
+    EXPECT_EQ(fieldUtf8(call.requests[0].text), "second");
     EXPECT_TRUE(call.requests[0].found);
-    EXPECT_EQ(utf8(call.requests[1].text), "cell text");
+    EXPECT_EQ(fieldUtf8(call.requests[1].text), "cell text");
     EXPECT_FALSE(call.requests[2].found);
 
     // The first occurrence, counted afresh in a new call.
     call.requests = {request("name", 0)};
     EXPECT_EQ(Field_NamedOp(head, call), 1);
-    EXPECT_EQ(utf8(call.requests[0].text), "first");
+    EXPECT_EQ(fieldUtf8(call.requests[0].text), "first");
 }
 
 TEST_F(NamedFieldsTest, WritingFillsEveryMatchAndTheGuideNoLongerShows) {
     Paragraph* head = setBody({"ab"});
     clickHere(head, 1, "Name", "who");
-    const std::int32_t second = 1 + 2 * kLen + 4;  // after "a{Name}"
+    const std::int32_t second = 1 + 2 * kFieldLen + 4;  // after "a{Name}"
     clickHere(head, second, "Name", "who");
     g_modelEditing->setCaret(head, 0);
     NamedCall call;
@@ -210,16 +210,16 @@ TEST_F(NamedFieldsTest, RenamingGivesNewNamesGuidesAndHelpsAndNamesTheCell) {
     call.requests = {field, c};
     EXPECT_EQ(Field_NamedOp(head, call), 2);
     const std::int32_t at = Ctrl_UnitLength(kCtrlBox) + 1;
-    EXPECT_EQ(utf8(Field_DictName(0, *Field_Object(Para_Text(head) + at))), "person");
+    EXPECT_EQ(fieldUtf8(Field_DictName(0, *Field_Object(Para_Text(head) + at))), "person");
     EXPECT_EQ(shown(head, at), "Person");  // the guide showed: the new one does
-    EXPECT_EQ(utf8(Field_Object(Para_Text(head) + at)->subText), "help");  // no help given
-    EXPECT_EQ(utf8(Field_CellName(0, cell)), "count");
+    EXPECT_EQ(fieldUtf8(Field_Object(Para_Text(head) + at)->subText), "help");  // no help given
+    EXPECT_EQ(fieldUtf8(Field_CellName(0, cell)), "count");
 
     // Naming the current cell needs the caret in that cell.
     call.op = NamedOp::kNameCell;
     call.requests = {request("cellname")};
     EXPECT_EQ(Field_NamedOp(head, call), 0);
-    EXPECT_EQ(utf8(Field_CellName(0, cell)), "count");
+    EXPECT_EQ(fieldUtf8(Field_CellName(0, cell)), "count");
 }
 
 TEST_F(NamedFieldsTest, TheFieldOrCellAtTheCaretIsNamedThroughItsRecord) {
@@ -227,9 +227,9 @@ TEST_F(NamedFieldsTest, TheFieldOrCellAtTheCaretIsNamedThroughItsRecord) {
     clickHere(head, 1, "Name", "who");
     HString name;
     ASSERT_EQ(Field_NameHere(&name), 1);
-    EXPECT_EQ(utf8(name), "who");
+    EXPECT_EQ(fieldUtf8(name), "who");
     ASSERT_EQ(Field_RenameHere(units("person")), 1);
-    EXPECT_EQ(utf8(Field_DictName(0, *Field_Object(Para_Text(head) + 1))), "person");
+    EXPECT_EQ(fieldUtf8(Field_DictName(0, *Field_Object(Para_Text(head) + 1))), "person");
     // Outside every field and cell there is nothing to name.
     g_modelEditing->setCaret(head, 0);
     EXPECT_EQ(Field_NameHere(&name), 0);

@@ -26,12 +26,12 @@ std::int32_t ratioOf(std::int64_t w, std::int64_t h) {
 int movingSides(int handle, std::uint32_t dir) {
     int sides = DrawTrack_HandleSides(handle);
     if (dir & 1) {
-        const int x = sides & (kSideLeft | kSideRight);
-        if (x == kSideLeft || x == kSideRight) sides ^= kSideLeft | kSideRight;
+        const int x = sides & (kTrackLeft | kTrackRight);
+        if (x == kTrackLeft || x == kTrackRight) sides ^= kTrackLeft | kTrackRight;
     }
     if (dir & 2) {
-        const int y = sides & (kSideTop | kSideBottom);
-        if (y == kSideTop || y == kSideBottom) sides ^= kSideTop | kSideBottom;
+        const int y = sides & (kTrackTop | kTrackBottom);
+        if (y == kTrackTop || y == kTrackBottom) sides ^= kTrackTop | kTrackBottom;
     }
     return sides;
 }
@@ -52,25 +52,25 @@ void pushInside(TrackFrame* f, const TrackFrame& c) {
 // opposite side gives up as much. Two passes, as a cut opposite side may
 // push the other out again.
 void cutInside(TrackFrame* f, const TrackFrame& c, int sides, bool centre, bool all) {
-    if (all) sides = kSideLeft | kSideTop | kSideRight | kSideBottom;
+    if (all) sides = kTrackLeft | kTrackTop | kTrackRight | kTrackBottom;
     for (int pass = 0; pass < 2; ++pass) {
-        if ((sides & kSideLeft) && f->left < c.left) {
+        if ((sides & kTrackLeft) && f->left < c.left) {
             if (centre) f->right -= c.left - f->left;
             f->left = c.left;
         }
-        if ((sides & kSideRight) && f->right > c.right) {
+        if ((sides & kTrackRight) && f->right > c.right) {
             if (centre) f->left += f->right - c.right;
             f->right = c.right;
         }
-        if ((sides & kSideTop) && f->top < c.top) {
+        if ((sides & kTrackTop) && f->top < c.top) {
             if (centre) f->bottom -= c.top - f->top;
             f->top = c.top;
         }
-        if ((sides & kSideBottom) && f->bottom > c.bottom) {
+        if ((sides & kTrackBottom) && f->bottom > c.bottom) {
             if (centre) f->top += f->bottom - c.bottom;
             f->bottom = c.bottom;
         }
-        if (centre) sides |= kSideLeft | kSideTop | kSideRight | kSideBottom;
+        if (centre) sides |= kTrackLeft | kTrackTop | kTrackRight | kTrackBottom;
     }
 }
 
@@ -115,11 +115,11 @@ void applyAspect(TrackFrame* f, const TrackFrame& start, int handle, int options
         return;
     }
     const int sides = movingSides(handle, f->dir);
-    if (sides & kSideRight)
+    if (sides & kTrackRight)
         f->right = f->left + w32;
     else
         f->left = f->right - w32;
-    if (sides & kSideBottom)
+    if (sides & kTrackBottom)
         f->bottom = f->top + h32;
     else
         f->top = f->bottom - h32;
@@ -233,19 +233,19 @@ TrackFrame DrawTrack_ResizeRect(int handle, int options, DrawPoint start, DrawPo
     }
     const int sides = DrawTrack_HandleSides(handle);
     const bool centre = (options & kTrackAboutCentre) != 0;
-    if (sides & kSideLeft) {
+    if (sides & kTrackLeft) {
         f.left += dx;
         if (centre) f.right -= dx;
     }
-    if (sides & kSideRight) {
+    if (sides & kTrackRight) {
         f.right += dx;
         if (centre) f.left -= dx;
     }
-    if (sides & kSideTop) {
+    if (sides & kTrackTop) {
         f.top += dy;
         if (centre) f.bottom -= dy;
     }
-    if (sides & kSideBottom) {
+    if (sides & kTrackBottom) {
         f.bottom += dy;
         if (centre) f.top -= dy;
     }

@@ -33,7 +33,7 @@ inline constexpr int kBoxHandles = 8;
 inline constexpr int kRotationHandles = 5;
 inline constexpr std::int32_t kRotationHandleOutset = 9;
 // Sides a handle moves.
-enum TrackSide : int { kSideLeft = 1, kSideTop = 2, kSideRight = 4, kSideBottom = 8 };
+enum TrackSide : int { kTrackLeft = 1, kTrackTop = 2, kTrackRight = 4, kTrackBottom = 8 };
 int DrawTrack_HandleSides(int handle);
 
 std::array<DrawPoint, kBoxHandles> DrawTrack_BoxHandles(const TrackFrame& frame);

@@ -87,7 +87,7 @@ std::string ringText(Paragraph* head) {
 }
 
 // Keys as xdotool names them, a letter at a time for words.
-std::vector<std::string> letters(std::string_view word) {
+std::vector<std::string> reportLetters(std::string_view word) {
     std::vector<std::string> out;
     for (char c : word) {
         if (c == ' ')
@@ -100,8 +100,8 @@ std::vector<std::string> letters(std::string_view word) {
     return out;
 }
 
-bool typeWord(std::string_view word) {
-    return desktop::type(letters(word));
+bool typeReportWord(std::string_view word) {
+    return desktop::type(reportLetters(word));
 }
 
 class DesktopReportTest : public FrameTest {
@@ -138,7 +138,7 @@ TEST_F(DesktopReportTest, TotalsUnderHeaderTextCountOnlyTheFigures) {
     ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
     ASSERT_EQ(g_edit->textKind, kTextCell);
     for (std::string_view cell : {"Q1", "Q2", "Q4", "120", "7", "10", "45.5", "3", "10"}) {
-        ASSERT_TRUE(typeWord(cell));
+        ASSERT_TRUE(typeReportWord(cell));
         ASSERT_TRUE(desktop::type({"Tab"}));
     }
     // The sum (Ctrl+Shift+V), the average (B) and the product (N) of the
@@ -164,14 +164,14 @@ TEST_F(DesktopReportTest, AnOutlineNumberGoesToTheStartOfItsParagraph) {
     JW_REQUIRE_DESKTOP();
     ASSERT_NE(openShown(), nullptr);
     shelltest::MessageBoxRecorder boxes;
-    ASSERT_TRUE(typeWord("Results overview"));
+    ASSERT_TRUE(typeReportWord("Results overview"));
     ASSERT_TRUE(desktop::type({"Left", "Left", "Left", "Left", "ctrl+Insert"}));
     Paragraph* first = g_caret->para;
-    ASSERT_TRUE(typeWord("X"));
+    ASSERT_TRUE(typeReportWord("X"));
     ASSERT_TRUE(desktop::type({"End", "Return"}));
-    ASSERT_TRUE(typeWord("ABC"));
+    ASSERT_TRUE(typeReportWord("ABC"));
     ASSERT_TRUE(desktop::type({"ctrl+Insert"}));
-    ASSERT_TRUE(typeWord("D"));
+    ASSERT_TRUE(typeReportWord("D"));
     Paragraph* second = g_caret->para;
     ASSERT_NE(second, first);
     for (Paragraph* p : {first, second}) {
@@ -215,7 +215,7 @@ TEST_F(DesktopReportTest, ATargetNamedInACaptionMarksItsPicture) {
     PicBitmap bitmap{60, 30, std::vector<std::uint32_t>(60 * 30, 0xFF2040C0u)};
     ASSERT_EQ(L20_PicWriteFile(png.string(), bitmap, "PNG", -1), 1);
 
-    ASSERT_TRUE(typeWord("Figure"));
+    ASSERT_TRUE(typeReportWord("Figure"));
     L20_SetDialogHook([&](DialogDriver& d) {
         EXPECT_TRUE(d.type(kFdFileName, png.string()));
         EXPECT_TRUE(d.click(IDOK));
@@ -248,7 +248,7 @@ TEST_F(DesktopReportTest, ATargetNamedInACaptionMarksItsPicture) {
     // Two references to it: its picture number, and a table number it has
     // not.
     for (const std::int16_t what : {kXrefPicture, kXrefTable}) {
-        ASSERT_TRUE(typeWord(" see "));
+        ASSERT_TRUE(typeReportWord(" see "));
         L20_SetDialogHook([what](DialogDriver& d) {
             EXPECT_EQ(d.templateId(), 566);
             EXPECT_EQ(d.itemText(1007, 0), "fig2");
@@ -276,10 +276,10 @@ TEST_F(DesktopReportTest, AFootnoteMarkTakesItsWordToTheNextLineWhole) {
     JW_REQUIRE_DESKTOP();
     ASSERT_NE(openShown(), nullptr);
     shelltest::MessageBoxRecorder boxes;
-    ASSERT_TRUE(typeWord("This report describes the results of the year."));
+    ASSERT_TRUE(typeReportWord("This report describes the results of the year."));
     ASSERT_TRUE(desktop::type({"ctrl+n", "ctrl+n"}));
     ASSERT_TRUE(Doc_InInnerText());
-    ASSERT_TRUE(typeWord("Source"));
+    ASSERT_TRUE(typeReportWord("Source"));
     ASSERT_TRUE(desktop::type({"shift+Escape"}));
     ASSERT_FALSE(Doc_InInnerText());
     Paragraph* para = g_docInfo->body;
@@ -360,7 +360,7 @@ TEST_F(DesktopReportTest, AHyperlinkTypedAtALinesEndLooksAndEditsAsText) {
     Dlg_InstallObjectDialogs();
     ASSERT_NE(openShown(), nullptr);
     shelltest::MessageBoxRecorder boxes;
-    ASSERT_TRUE(typeWord("Visit mm "));
+    ASSERT_TRUE(typeReportWord("Visit mm "));
     L20_SetDialogHook([](DialogDriver& d) {
         EXPECT_EQ(d.templateId(), 516);
         EXPECT_TRUE(d.click(1001));  // a web address
@@ -371,14 +371,14 @@ TEST_F(DesktopReportTest, AHyperlinkTypedAtALinesEndLooksAndEditsAsText) {
     ASSERT_TRUE(desktop::type({"ctrl+k", "ctrl+h"}));
     L20_SetDialogHook({});
     ASSERT_TRUE(desktop::runUntil([] { return Doc_InInnerText() != 0; }, 5000));
-    ASSERT_TRUE(typeWord("mm"));
+    ASSERT_TRUE(typeReportWord("mm"));
     ASSERT_TRUE(desktop::type({"shift+Escape"}));
     ASSERT_FALSE(Doc_InInnerText());
     // Ctrl+End (the screen's last line, at the caret's x) keeps it there.
     ASSERT_TRUE(desktop::type({"ctrl+End"}));
-    ASSERT_TRUE(typeWord(" now"));
+    ASSERT_TRUE(typeReportWord(" now"));
     ASSERT_TRUE(desktop::type({"Return"}));
-    ASSERT_TRUE(typeWord("Next"));
+    ASSERT_TRUE(typeReportWord("Next"));
     Paragraph* first = g_docInfo->body;
     std::int32_t at = -1;
     FloatObj* link = linkBoxIn(first, &at);
@@ -424,11 +424,11 @@ TEST_F(DesktopReportTest, AHyperlinkMadeOfAMarkedLineKeepsTheParagraphsAround) {
     Dlg_InstallObjectDialogs();
     ASSERT_NE(openShown(), nullptr);
     shelltest::MessageBoxRecorder boxes;
-    ASSERT_TRUE(typeWord("Read this now."));
+    ASSERT_TRUE(typeReportWord("Read this now."));
     ASSERT_TRUE(desktop::type({"Return"}));
-    ASSERT_TRUE(typeWord("Visit portal"));
+    ASSERT_TRUE(typeReportWord("Visit portal"));
     ASSERT_TRUE(desktop::type({"Return"}));
-    ASSERT_TRUE(typeWord("Last line"));
+    ASSERT_TRUE(typeReportWord("Last line"));
     ASSERT_TRUE(desktop::type({"Up", "Home", "shift+End"}));
     ASSERT_TRUE(Block_HasTextBlock());
     L20_SetDialogHook([](DialogDriver& d) {
@@ -477,7 +477,7 @@ TEST_F(DesktopReportTest, AfterAnEquationIsPutInTheCaretStandsAfterIt) {
     const fs::path png = fs::path(home_.path("home")) / "after.png";
     PicBitmap bitmap{40, 20, std::vector<std::uint32_t>(40 * 20, 0xFFC02020u)};
     ASSERT_EQ(L20_PicWriteFile(png.string(), bitmap, "PNG", -1), 1);
-    ASSERT_TRUE(typeWord("Energy "));
+    ASSERT_TRUE(typeReportWord("Energy "));
     ASSERT_TRUE(desktop::type({"ctrl+n", "ctrl+m"}));
     ASSERT_TRUE(desktop::runUntil([] { return g_edit->subEditType == kSubEquation; }, 5000));
     ASSERT_TRUE(desktop::type({"E", "equal", "m", "c", "asciicircum", "2", "shift+Escape"}));
@@ -516,7 +516,7 @@ TEST_F(DesktopReportTest, AnObjectACellCannotTakeIsRefusedWithAMessage) {
     ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
     ASSERT_EQ(g_edit->textKind, kTextCell);
     for (std::string_view cell : {"Q1", "Q2", "Q3", "120", "45", "10"}) {
-        ASSERT_TRUE(typeWord(cell));
+        ASSERT_TRUE(typeReportWord(cell));
         ASSERT_TRUE(desktop::type({"Tab"}));
     }
     FloatObj* table = Tbl_Box();
@@ -569,12 +569,12 @@ TEST_F(DesktopReportTest, AQuickBookmarkIsListedByItsNameInTheInterfacesLanguage
     Dlg_InstallMarkDialogs();
     ASSERT_NE(openShown(), nullptr);
     shelltest::MessageBoxRecorder boxes;
-    ASSERT_TRUE(typeWord("Results"));
+    ASSERT_TRUE(typeReportWord("Results"));
     ASSERT_TRUE(desktop::type({"Home", "ctrl+k", "ctrl+1", "End"}));
     ASSERT_EQ(Mark_Count(), 1);
     const std::string stored = Code_HStrToUtf8(Mark_PredefinedName(1).text());
     ASSERT_TRUE(Mark_Find(Mark_PredefinedName(1)));
-    ASSERT_TRUE(typeWord(" see "));
+    ASSERT_TRUE(typeReportWord(" see "));
     std::vector<std::string> listed;
     L20_SetDialogHook([&](DialogDriver& d) {
         EXPECT_EQ(d.templateId(), 566);

@@ -35,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& command) {
+std::string runExport(const std::string& command) {
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -88,7 +88,8 @@ TEST_F(HtmlExportTest, ThePageShowsTheTextTableAndPicturesBesideIt) {
     EXPECT_NE(page.find("charset=\"euc-kr\""), std::string::npos);
     EXPECT_NE(page.find(inCode("굵게", kTextKs) + "</b>"), std::string::npos);
 
-    const std::string dump = run("w3m -dump -T text/html -I EUC-KR -O UTF-8 '" + file("out/saved.htm") + "'");
+    const std::string dump =
+        runExport("w3m -dump -T text/html -I EUC-KR -O UTF-8 '" + file("out/saved.htm") + "'");
     ASSERT_FALSE(dump.empty()) << "w3m failed";
     for (const char* words : {"제목", "본문 굵게 & more", "가", "나", "다", "라"})
         EXPECT_NE(dump.find(words), std::string::npos) << words << "\n" << dump;
@@ -320,8 +321,8 @@ TEST_F(HtmlExportTest, TheLettersFormattingGoesToThePage) {
 
     const std::string home = file("abihome");
     const auto abiword = [&](const std::string& to) {
-        return run("mkdir -p '" + home + "' && HOME='" + home + "' abiword --to=" + to +
-                   " --to-name=fd://1 '" + path + "' 2>/dev/null");
+        return runExport("mkdir -p '" + home + "' && HOME='" + home + "' abiword --to=" + to +
+                         " --to-name=fd://1 '" + path + "' 2>/dev/null");
     };
     const std::string abw = abiword("abw");
     EXPECT_NE(abw.find("color:ff0000"), std::string::npos) << abw;
@@ -331,7 +332,7 @@ TEST_F(HtmlExportTest, TheLettersFormattingGoesToThePage) {
          {"red words", "The note text.", "Figure 1 A red square", "Table 1 Numbers", "Yours truly"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << " in " << text;
 
-    const std::string pandoc = run("pandoc -f html -t html '" + path + "'");
+    const std::string pandoc = runExport("pandoc -f html -t html '" + path + "'");
     EXPECT_NE(pandoc.find("<span style=\"color:#ff0000;\">red words</span>"), std::string::npos)
         << pandoc;
     EXPECT_NE(pandoc.find("<div class=\"Letter_Title\">"), std::string::npos) << pandoc;
@@ -373,13 +374,14 @@ TEST_F(HtmlExportTest, LinksHeadingsListsAndPictureWordsGoOutAgain) {
         EXPECT_NE(page.find(part), std::string::npos) << part << " in " << page;
     EXPECT_EQ(page.find("&#8226;"), std::string::npos) << page;
 
-    const std::string markdown = run("pandoc -f html -t markdown '" + path + "'");
+    const std::string markdown = runExport("pandoc -f html -t markdown '" + path + "'");
     for (const char* part : {"# Title", "[the site](https://example.com/a?b=1&c=2)", "-   one",
                              "-   two", "1.  inner", "## Next", "A red square"})
         EXPECT_NE(markdown.find(part), std::string::npos) << part << " in " << markdown;
     const std::string home = file("abihome");
-    const std::string text = run("mkdir -p '" + home + "' && HOME='" + home +
-                                 "' abiword --to=txt --to-name=fd://1 '" + path + "' 2>/dev/null");
+    const std::string text =
+        runExport("mkdir -p '" + home + "' && HOME='" + home +
+                  "' abiword --to=txt --to-name=fd://1 '" + path + "' 2>/dev/null");
     for (const char* part : {"Title", "the site", "one", "inner", "Next"})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
 
@@ -407,7 +409,8 @@ TEST_F(HtmlExportTest, LinksHeadingsListsAndPictureWordsGoOutAgain) {
 // files' names left out: saving puts pictures beside the page under names
 // of its own.
 std::string pandocNative(const std::string& path) {
-    const std::string native = run("pandoc -f html -t native --columns=100000 '" + path + "'");
+    const std::string native =
+        runExport("pandoc -f html -t native --columns=100000 '" + path + "'");
     static const std::regex kFile(R"re(\( "[A-Za-z0-9_]+\.(png|gif)" , "" \))re");
     return std::regex_replace(native, kFile, "( \"picture\" , \"\" )");
 }
@@ -475,7 +478,7 @@ TEST_F(HtmlExportTest, APagesLinksAreLinksInRtf) {
     fs::create_directories(file("out"));
     const std::string rtf = file("out/links.rtf");
     ASSERT_EQ(DocFile_SaveByTag(rtf, "RTF", Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
-    const std::string native = run("pandoc -f rtf -t native --columns=100000 '" + rtf + "'");
+    const std::string native = runExport("pandoc -f rtf -t native --columns=100000 '" + rtf + "'");
     ASSERT_FALSE(native.empty()) << "pandoc failed";
     for (const char* link :
          {R"(Str "See" , Space , Underline [ Link ( "" , [] , [] ) [ Str "the" , Space , Str "site" ] ( "https://example.com/a?b=1&c=2" , "" ) ] , Space , Str "and" , Space , Underline [ Link ( "" , [] , [] ) [ Str "a" , Space , Str "page" ] ( "other.html" , "" ) ] , Str ".")",

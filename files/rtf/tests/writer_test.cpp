@@ -669,7 +669,7 @@ TEST_F(RtfWriterTest, DrawingsComeBackThroughTheirShapeGroups) {
     const auto again = objects(kCtrlImage);
     ASSERT_EQ(again.size(), first.size()) << rtf;
     // Lengths come back within the rounding of twips and units.
-    constexpr std::int32_t kSlack = 6;
+    constexpr std::int32_t kRoundingSlack = 6;
     for (std::size_t i = 0; i < again.size(); ++i) {
         SCOPED_TRACE(i);
         const auto after = factsOf(again[i]);
@@ -678,8 +678,8 @@ TEST_F(RtfWriterTest, DrawingsComeBackThroughTheirShapeGroups) {
             SCOPED_TRACE(k);
             const ShapeFacts &a = after[k], &b = before[i][k];
             EXPECT_EQ(a.type, b.type);
-            EXPECT_NEAR(a.w, b.w, kSlack);
-            EXPECT_NEAR(a.h, b.h, kSlack);
+            EXPECT_NEAR(a.w, b.w, kRoundingSlack);
+            EXPECT_NEAR(a.h, b.h, kRoundingSlack);
             EXPECT_NEAR(a.angle, b.angle, 1);
             EXPECT_EQ(a.lineColor, b.lineColor);
             EXPECT_EQ(a.faceColor, b.faceColor);

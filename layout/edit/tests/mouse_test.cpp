@@ -388,7 +388,7 @@ TEST(TablePenStrokes, TheGuideRunsAlongWholeCellsOrStaysAPlainLine) {
 
 // ---- The edit window --------------------------------------------------------------------
 
-HString internal(std::string_view utf8) {
+HString mouseInternal(std::string_view utf8) {
     return Code_Utf8ToHStr(utf8);
 }
 
@@ -443,7 +443,7 @@ class MouseWindowTest : public ::testing::Test {
         Font_SetMetricsSource(MetricsSource::Fonts);
     }
 
-    static void insert(std::string_view text) { Text_InsertString(internal(text), 0); }
+    static void insert(std::string_view text) { Text_InsertString(mouseInternal(text), 0); }
     void enter() {
         host_->post(WM_KEYDOWN, VK_RETURN);
         host_->post(WM_KEYUP, VK_RETURN);

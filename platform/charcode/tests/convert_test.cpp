@@ -13,8 +13,8 @@ std::string Bytes(std::initializer_list<int> values) {
     return out;
 }
 
-// Internal text from UTF-8, checked to convert cleanly.
-HString Internal(std::string_view utf8) {
+// ConvertInternal text from UTF-8, checked to convert cleanly.
+HString ConvertInternal(std::string_view utf8) {
     CodeStats stats;
     HString text = Code_Utf8ToHStr(utf8, &stats);
     EXPECT_EQ(stats.replaced, 0u) << utf8;
@@ -37,7 +37,7 @@ class ByteCodes : public testing::TestWithParam<ByteCase> {};
 
 TEST_P(ByteCodes, WriteAndReadBack) {
     const auto& c = GetParam();
-    const HString text = Internal(c.utf8);
+    const HString text = ConvertInternal(c.utf8);
     CodeStats stats;
     EXPECT_EQ(Code_HStrToBytes(c.code, text, &stats), c.bytes);
     EXPECT_EQ(stats.replaced, 0u);
@@ -139,14 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Unmappable, CharactersWithoutFormBecomeQuestionMarks) {
     CodeStats stats;
-    EXPECT_EQ(Code_HStrToBytes(TextCode::ShiftJis, Internal("a한b"), &stats), "a?b");
+    EXPECT_EQ(Code_HStrToBytes(TextCode::ShiftJis, ConvertInternal("a한b"), &stats), "a?b");
     EXPECT_EQ(stats.replaced, 1u);
     // A stateful code leaves its two-byte set before the mark.
-    EXPECT_EQ(Code_HStrToBytes(TextCode::Jis, Internal("あ한い"), &stats),
+    EXPECT_EQ(Code_HStrToBytes(TextCode::Jis, ConvertInternal("あ한い"), &stats),
               Bytes({0x1B, 0x24, 0x42, 0x24, 0x22, 0x1B, 0x28, 0x42, '?', 0x1B, 0x24, 0x42, 0x24,
                      0x24, 0x1B, 0x28, 0x42}));
     EXPECT_EQ(stats.replaced, 1u);
-    EXPECT_EQ(Code_HStrToBytes(TextCode::Big5, Internal("あ"), &stats), "?");
+    EXPECT_EQ(Code_HStrToBytes(TextCode::Big5, ConvertInternal("あ"), &stats), "?");
     EXPECT_EQ(stats.replaced, 1u);
 }
 
@@ -196,7 +196,8 @@ TEST(Bounded, NeverSplitsACharacter) {
     };
     for (const auto& c : cases) {
         std::size_t taken = 99;
-        EXPECT_EQ(Code_HStrToBytesBounded(c.code, Internal(c.utf8), c.maxBytes, &taken), c.expected)
+        EXPECT_EQ(Code_HStrToBytesBounded(c.code, ConvertInternal(c.utf8), c.maxBytes, &taken),
+                  c.expected)
             << c.utf8 << " in " << c.maxBytes;
         EXPECT_EQ(taken, c.taken) << c.utf8 << " in " << c.maxBytes;
     }
@@ -216,12 +217,12 @@ TEST(CharByteForm, OneCharacterEachWay) {
         {TextCode::System, "z", 0x7A},
     };
     for (const auto& c : cases) {
-        const HString text = Internal(c.utf8);
+        const HString text = ConvertInternal(c.utf8);
         EXPECT_EQ(Code_CharByteForm(c.code, text[0]), c.form) << c.utf8;
         EXPECT_EQ(Code_CharFromByteForm(c.code, c.form), text[0]) << c.utf8;
     }
-    EXPECT_FALSE(Code_CharByteForm(TextCode::ShiftJis, Internal("한")[0]));
-    EXPECT_FALSE(Code_CharByteForm(TextCode::System, Internal("한")[0]));
+    EXPECT_FALSE(Code_CharByteForm(TextCode::ShiftJis, ConvertInternal("한")[0]));
+    EXPECT_FALSE(Code_CharByteForm(TextCode::System, ConvertInternal("한")[0]));
     EXPECT_FALSE(Code_CharFromByteForm(TextCode::Ks, 0xB0));       // a lone lead byte
     EXPECT_FALSE(Code_CharFromByteForm(TextCode::Ks, 0xC9A1));     // unassigned
     EXPECT_FALSE(Code_CharFromByteForm(TextCode::Johab, 0x8820));  // no pair

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kKor = 0, kEng = 1, kHanja = 2, kJapan = 3, kEtc = 4, kSpecial = 5, kUser = 6;
+constexpr int kKor = 0, kEng = 1, kHanjaGroup = 2, kJapan = 3, kEtc = 4, kSpecial = 5, kUser = 6;
 
 struct GroupRow {
     HChar code;
@@ -31,16 +31,16 @@ constexpr GroupRow kRows[] = {
     {0x3880, kEng, false, "the extension's Latin Extended-B end"},
     {0x3DF6, kJapan, false, "the extension's half-width katakana"},
     {0x3D81, kSpecial, true, "the extension's full-width forms"},
-    {0x6000, kHanja, true, "an extra Hanja of the extension"},
+    {0x6000, kHanjaGroup, true, "an extra Hanja of the extension"},
     {0x7B00, kEtc, true, "the extension's emoticons"},
-    {0x6A50, kHanja, true, "unassigned in the Hanja range"},
+    {0x6A50, kHanjaGroup, true, "unassigned in the Hanja range"},
     {0x0085, kEtc, false, "C1 control"},
     {0x8861, kKor, true, "syllable GA"},
     {0xD3BD, kKor, true, "syllable HIH"},
     {0x8841, kKor, true, "jamo KIYEOK written alone"},
     {0x3521, kKor, true, "KS row 4"},
-    {0x4000, kHanja, true, "first Hanja"},
-    {0x5317, kHanja, true, "last KS Hanja"},
+    {0x4000, kHanjaGroup, true, "first Hanja"},
+    {0x5317, kHanjaGroup, true, "last KS Hanja"},
     {0x7FFF, kEtc, true, "top of the Hanja range: the extension's last pictograph"},
     {0x1F01, kJapan, true, "first hiragana"},
     {0x1F61, kJapan, true, "first katakana"},
@@ -87,7 +87,7 @@ TEST(FontGroups, AgreesWithTheScriptOfEveryMappedCode) {
         if ((u >= 0xAC00 && u <= 0xD7A3) || (u >= 0x3131 && u <= 0x318E)) {
             EXPECT_EQ(group, kKor) << std::hex << code;
         } else if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF)) {
-            EXPECT_EQ(group, kHanja) << std::hex << code;
+            EXPECT_EQ(group, kHanjaGroup) << std::hex << code;
         } else if (u >= 0x3041 && u <= 0x30FF) {
             EXPECT_EQ(group, kJapan) << std::hex << code;
         } else if (u >= 0x0391 && u <= 0x03C9) {

@@ -12,7 +12,7 @@ namespace {
 
 class MissingFaces : public test::InstalledFonts {};
 
-struct Row {
+struct FaceRow {
     int group;
     const char* name;
     bool kept;          // has a place of its own
@@ -21,7 +21,7 @@ struct Row {
 };
 
 TEST_F(MissingFaces, ANameTheMachineLacksKeepsAPlaceDrawnByItsStandIn) {
-    const Row rows[] = {
+    const FaceRow rows[] = {
         {0, "HY견명조", true, "NanumMyeongjo", SubstituteRule::WellKnown},
         {1, "Times New Roman", true, "DejaVu Serif", SubstituteRule::WellKnown},
         {1, "Courier New", true, "DejaVu Sans Mono", SubstituteRule::WellKnown},
@@ -29,7 +29,7 @@ TEST_F(MissingFaces, ANameTheMachineLacksKeepsAPlaceDrawnByItsStandIn) {
         {0, "NanumGothic", false, "NanumGothic", SubstituteRule::InTable},
         {0, "나눔고딕", false, "NanumGothic", SubstituteRule::OtherName},
     };
-    for (const Row& row : rows) {
+    for (const FaceRow& row : rows) {
         const std::size_t before = L20_FontTable(row.group).size();
         const FontSubstitute found = Font_KeepMissingFace(row.group, row.name);
         ASSERT_GE(found.face, 0) << row.name;

@@ -13,7 +13,7 @@
 
 namespace {
 
-QImage play(const std::vector<std::uint8_t>& wmf, QSize size) {
+QImage playWmf(const std::vector<std::uint8_t>& wmf, QSize size) {
     WmfFrame frame;
     EXPECT_EQ(Wmf_Check(wmf, &frame), 1);
     QImage image(size, QImage::Format_RGB32);
@@ -51,13 +51,13 @@ double unmatchedShare(const QImage& a, const QImage& b) {
 
 class WmfFixture : public ::testing::TestWithParam<const char*> {};
 
-// Metafiles another program wrote play as libwmf draws them.
+// Metafiles another program wrote playWmf as libwmf draws them.
 TEST_P(WmfFixture, PlaysAsLibwmfDraws) {
     const std::string name = GetParam();
     QImage expected(QString::fromStdString(Fixture(name + "-libwmf.png")));
     ASSERT_FALSE(expected.isNull());
     expected = expected.convertToFormat(QImage::Format_RGB32);
-    const QImage got = play(FixtureBytes(name + ".wmf"), expected.size());
+    const QImage got = playWmf(FixtureBytes(name + ".wmf"), expected.size());
     EXPECT_LT(unmatchedShare(got, expected), 0.005);
     EXPECT_LT(unmatchedShare(expected, got), 0.005);
 }
@@ -77,8 +77,8 @@ TEST(WmfPlayer, FrameOfAPlaceableMetafile) {
 // --- Damaged metafiles ------------------------------------------------------------------------
 
 // A small metafile of our own: header, the given records, the end record.
-std::vector<std::uint8_t> metafile(const std::vector<std::vector<std::uint16_t>>& records,
-                                   std::uint16_t objects = 4) {
+std::vector<std::uint8_t> wmfMetafile(const std::vector<std::vector<std::uint16_t>>& records,
+                                      std::uint16_t objects = 4) {
     std::vector<std::uint16_t> w = {1, 9, 0x300, 0, 0, objects, 0, 0, 0};
     for (const auto& r : records) w.insert(w.end(), r.begin(), r.end());
     w.insert(w.end(), {3, 0, 0});
@@ -93,7 +93,7 @@ std::vector<std::uint8_t> metafile(const std::vector<std::vector<std::uint16_t>>
 const std::vector<std::uint16_t> kWindowExt = {5, 0, 0x020C, 100, 100};
 const std::vector<std::uint16_t> kWindowOrg = {5, 0, 0x020B, 0, 0};
 
-bool accepted(const std::vector<std::uint8_t>& b) {
+bool wmfAccepted(const std::vector<std::uint8_t>& b) {
     L20_SetError(0);
     L20_ErrorDiscard();
     const int ok = Wmf_Check(b, nullptr);
@@ -105,7 +105,7 @@ bool accepted(const std::vector<std::uint8_t>& b) {
 }
 
 TEST(WmfPlayer, AcceptsWellFormedRecords) {
-    EXPECT_TRUE(accepted(metafile({kWindowOrg, kWindowExt, {7, 0, 0x041B, 90, 90, 10, 10}})));
+    EXPECT_TRUE(wmfAccepted(wmfMetafile({kWindowOrg, kWindowExt, {7, 0, 0x041B, 90, 90, 10, 10}})));
 }
 
 struct DamagedCase {
@@ -113,7 +113,7 @@ struct DamagedCase {
     std::vector<std::vector<std::uint16_t>> records;
 };
 
-const DamagedCase kDamaged[] = {
+const DamagedCase kWmfDamaged[] = {
     {"a record longer than the file", {kWindowExt, {0x7FFF, 0, 0x041B, 1, 1, 1, 1}}},
     {"a record shorter than its own head", {kWindowExt, {2, 0, 0x041B}}},
     {"a rectangle without its corners", {kWindowExt, {5, 0, 0x041B, 1, 1}}},
@@ -125,9 +125,9 @@ const DamagedCase kDamaged[] = {
 };
 
 TEST(WmfPlayer, RefusesDamagedRecords) {
-    for (const DamagedCase& c : kDamaged) {
+    for (const DamagedCase& c : kWmfDamaged) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(accepted(metafile(c.records)));
+        EXPECT_FALSE(wmfAccepted(wmfMetafile(c.records)));
     }
 }
 
@@ -145,19 +145,19 @@ TEST(WmfPlayer, RefusesAMetafileCutShort) {
 // save and a deleted object selected again change nothing and divide by
 // nothing.
 TEST(WmfPlayer, OddButWellFormedRecordsPlay) {
-    const auto b = metafile({kWindowExt,
-                             {5, 0, 0x020C, 0, 0},
-                             {4, 0, 0x012D, 900},
-                             {4, 0, 0x01F0, 900},
-                             {4, 0, 0x0127, 0xFFFF},
-                             {7, 0, 0x02FC, 0, 0x00FF, 0, 0},
-                             {4, 0, 0x012D, 0},
-                             {4, 0, 0x01F0, 0},
-                             {4, 0, 0x012D, 0},
-                             {7, 0, 0x041B, 90, 90, 10, 10}},
-                            1);
-    ASSERT_TRUE(accepted(b));
-    const QImage image = play(b, QSize(50, 50));
+    const auto b = wmfMetafile({kWindowExt,
+                                {5, 0, 0x020C, 0, 0},
+                                {4, 0, 0x012D, 900},
+                                {4, 0, 0x01F0, 900},
+                                {4, 0, 0x0127, 0xFFFF},
+                                {7, 0, 0x02FC, 0, 0x00FF, 0, 0},
+                                {4, 0, 0x012D, 0},
+                                {4, 0, 0x01F0, 0},
+                                {4, 0, 0x012D, 0},
+                                {7, 0, 0x041B, 90, 90, 10, 10}},
+                               1);
+    ASSERT_TRUE(wmfAccepted(b));
+    const QImage image = playWmf(b, QSize(50, 50));
     // The red brush filled the rectangle from 10 to 90 of 100.
     EXPECT_EQ(image.pixel(25, 25), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
@@ -182,7 +182,7 @@ std::vector<std::uint8_t> placeable(std::vector<std::uint8_t> wmf, std::uint16_t
 // A font of the given height (no face: the player's default face), and its
 // selection into the first slot.
 const std::vector<std::uint16_t> kSelectFirst = {4, 0, 0x012D, 0};
-std::vector<std::uint16_t> fontOfHeight(std::int16_t height) {
+std::vector<std::uint16_t> wmfFontOfHeight(std::int16_t height) {
     std::vector<std::uint16_t> r = {
         0, 0, 0x02FB, static_cast<std::uint16_t>(height), 0, 0, 0, 400, 0, 0, 0, 0};
     r.resize(r.size() + 16, 0);  // an empty face name
@@ -190,7 +190,7 @@ std::vector<std::uint16_t> fontOfHeight(std::int16_t height) {
     return r;
 }
 // "HH" at (10, 10), its top there.
-const std::vector<std::uint16_t> kTextHH = {7, 0, 0x0521, 2, 'H' | ('H' << 8), 10, 10};
+const std::vector<std::uint16_t> kWmfTextHH = {7, 0, 0x0521, 2, 'H' | ('H' << 8), 10, 10};
 
 // Text drawn with no font selected, or with a font of height 0, takes the
 // device's default font, 12 points at the picture's own scale (it was
@@ -205,19 +205,19 @@ TEST(WmfPlayer, TextWithoutAFontTakesTheDefaultSize) {
     } cases[] = {
         // A logical unit is a pixel of 1/120 inch: 12 points are 20 of the
         // 100 units, a fifth of the 400 pixels.
-        {"no font selected", metafile({kWindowExt, kTextHH}), 400, 80},
-        {"a font of height 0", metafile({kWindowExt, fontOfHeight(0), kSelectFirst, kTextHH}), 400,
-         80},
+        {"no font selected", wmfMetafile({kWindowExt, kWmfTextHH}), 400, 80},
+        {"a font of height 0",
+         wmfMetafile({kWindowExt, wmfFontOfHeight(0), kSelectFirst, kWmfTextHH}), 400, 80},
         // One inch of 1440 units: 12 points are a sixth of the 300 pixels.
         {"a placeable frame of one inch",
-         placeable(metafile({window1440, kTextHH}), 1440, 1440, 1440), 300, 50},
+         placeable(wmfMetafile({window1440, kWmfTextHH}), 1440, 1440, 1440), 300, 50},
         {"a font of its own height",
-         metafile({kWindowExt, fontOfHeight(-30), kSelectFirst, kTextHH}), 400, 120},
+         wmfMetafile({kWindowExt, wmfFontOfHeight(-30), kSelectFirst, kWmfTextHH}), 400, 120},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(accepted(c.wmf));
-        const QImage image = play(c.wmf, QSize(c.target, c.target));
+        ASSERT_TRUE(wmfAccepted(c.wmf));
+        const QImage image = playWmf(c.wmf, QSize(c.target, c.target));
         const double expected = ExpectedInkHeight(QStringLiteral("HH"), c.emPixels);
         EXPECT_NEAR(InkHeight(image), expected, std::max(2.0, expected / 10));
     }
@@ -241,18 +241,18 @@ TEST(WmfPlayer, TextAtTheCurrentPositionMovesIt) {
         const char* what;
         std::vector<std::uint8_t> pieces, whole;
     } cases[] = {
-        {"left", metafile({kWindowExt, align(1), moveTo(10, 40), hhAnywhere, hhAnywhere}),
-         metafile({kWindowExt, hhhhAt(10, 40)})},
-        {"right", metafile({kWindowExt, align(3), moveTo(90, 40), hhAnywhere, hhAnywhere}),
-         metafile({kWindowExt, align(2), hhhhAt(90, 40)})},
-        {"centred", metafile({kWindowExt, align(7), moveTo(50, 40), hhAnywhere, hhAnywhere}),
-         metafile({kWindowExt, align(6), hhAt(50, 40)})},
+        {"left", wmfMetafile({kWindowExt, align(1), moveTo(10, 40), hhAnywhere, hhAnywhere}),
+         wmfMetafile({kWindowExt, hhhhAt(10, 40)})},
+        {"right", wmfMetafile({kWindowExt, align(3), moveTo(90, 40), hhAnywhere, hhAnywhere}),
+         wmfMetafile({kWindowExt, align(2), hhhhAt(90, 40)})},
+        {"centred", wmfMetafile({kWindowExt, align(7), moveTo(50, 40), hhAnywhere, hhAnywhere}),
+         wmfMetafile({kWindowExt, align(6), hhAt(50, 40)})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(accepted(c.pieces));
-        const auto [first, last] = InkColumns(play(c.pieces, QSize(400, 400)));
-        const auto [wholeFirst, wholeLast] = InkColumns(play(c.whole, QSize(400, 400)));
+        ASSERT_TRUE(wmfAccepted(c.pieces));
+        const auto [first, last] = InkColumns(playWmf(c.pieces, QSize(400, 400)));
+        const auto [wholeFirst, wholeLast] = InkColumns(playWmf(c.whole, QSize(400, 400)));
         ASSERT_GE(wholeFirst, 0);
         EXPECT_NEAR(first, wholeFirst, 3);
         EXPECT_NEAR(last, wholeLast, 3);

@@ -9,12 +9,12 @@
 
 namespace {
 
-const std::string kFixtures = test::sourcePath("platform/resources/tests/fixtures");
+const std::string kSourceFixtures = test::sourcePath("platform/resources/tests/fixtures");
 
 TEST(ResSourceTest, ReadsGoodSourcesOfBothLanguages) {
     std::array<SourceTable, kResLanguageCount> tables;
     Diagnostics faults;
-    ASSERT_TRUE(ResSource_ReadAll(kFixtures + "/good", tables, faults))
+    ASSERT_TRUE(ResSource_ReadAll(kSourceFixtures + "/good", tables, faults))
         << (faults.empty() ? "" : faults[0]);
     const ResTable& ko = tables[0].table;
     const ResTable& en = tables[1].table;
@@ -57,7 +57,8 @@ TEST(ResSourceTest, ReadsGoodSourcesOfBothLanguages) {
     EXPECT_EQ(bitmap.png.substr(1, 3), "PNG");
 
     EXPECT_EQ(tables[0].placesOf(ResKind::Text).at(2).line, 3);
-    EXPECT_EQ(tables[1].placesOf(ResKind::Dialog).at(20).file, kFixtures + "/good/en/dialogs.txt");
+    EXPECT_EQ(tables[1].placesOf(ResKind::Dialog).at(20).file,
+              kSourceFixtures + "/good/en/dialogs.txt");
 }
 
 // A malformed source file and where its fault must be reported.
@@ -74,7 +75,7 @@ bool parse(const BadSource& c, SourceTable& out, Diagnostics& faults) {
     if (format == "texts") return ResSource_ParseTexts(c.contents, name, out, faults);
     if (format == "menus") return ResSource_ParseMenus(c.contents, name, out, faults);
     if (format == "dialogs") return ResSource_ParseDialogs(c.contents, name, out, faults);
-    return ResSource_ParseBitmaps(c.contents, name, kFixtures + "/good", out, faults);
+    return ResSource_ParseBitmaps(c.contents, name, kSourceFixtures + "/good", out, faults);
 }
 
 TEST(ResSourceTest, MalformedSourcesAreRejectedWithFileAndLine) {
