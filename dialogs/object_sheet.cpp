@@ -239,15 +239,22 @@ LRESULT sheetProc(HWND d, UINT m, WPARAM w, LPARAM) {
 
 // ---- Position page ------------------------------------------------------------------
 
-constexpr int kSizeGroup = 1000, kWidthSpin = 1003, kHeightSpin = 1004, kFixedBox = 1005;
-constexpr int kNaturalButton = 1006, kFirstScaleButton = 1007, kLastScaleButton = 1010;
+constexpr int kSizeGroup = 1000, kWidthLabel = 1001, kWidthSpin = 1003, kHeightSpin = 1004;
+constexpr int kFixedBox = 1005, kNaturalButton = 1006;
+// The scale buttons: half, two thirds, one and a half, double.
+constexpr int kHalfButton = 1007, kTwoThirdsButton = 1008, kOneAndAHalfButton = 1009;
+constexpr int kDoubleButton = 1010;
 constexpr int kEqnLikeText = 1011, kEqnDisplayed = 1012, kAsCharBox = 1013;
-constexpr int kFirstFlow = 1022, kLastFlow = 1024, kAnchorList = 1031;
-constexpr int kFirstGrid = 1041, kLastGrid = 1049, kXSpin = 1052, kYSpin = 1053;
+constexpr int kFlowGroup = 1020, kBlockFlow = 1022, kOverFlow = 1023, kBesideFlow = 1024;
+constexpr int kFirstFlow = kBlockFlow, kLastFlow = kBesideFlow;
+constexpr int kAnchorLabel = 1030, kAnchorList = 1031;
+constexpr int kAlignGroup = 1040, kFirstGrid = 1041, kLastGrid = 1049;
+constexpr int kXLabel = 1050, kYLabel = 1051, kXSpin = 1052, kYSpin = 1053;
 
 constexpr DlgTooltip kPositionTips[] = {
-    {kFirstScaleButton, 9970}, {1008, 9971}, {1009, 9972}, {1010, 9973},
-    {1022, 5170}, {1023, 5171}, {1024, 5172},
+    {kHalfButton, 9970},   {kTwoThirdsButton, 9971}, {kOneAndAHalfButton, 9972},
+    {kDoubleButton, 9973}, {kBlockFlow, 5170},       {kOverFlow, 5171},
+    {kBesideFlow, 5172},
 };
 
 int gridIndex(std::int32_t align) {
@@ -262,21 +269,21 @@ std::int32_t alignOf(int column) {
 void enableOffsets(HWND d, int grid) {
     enable(d, kXSpin, grid == 0 || grid == 3 || grid == 6);
     enable(d, kYSpin, grid == 0 || grid == 1 || grid == 2);
-    enable(d, 1050, grid == 0 || grid == 3 || grid == 6);
-    enable(d, 1051, grid == 0 || grid == 1 || grid == 2);
+    enable(d, kXLabel, grid == 0 || grid == 3 || grid == 6);
+    enable(d, kYLabel, grid == 0 || grid == 1 || grid == 2);
 }
 
 void enablePlacement(HWND d) {
     const bool free = !checked(d, kAsCharBox);
-    enableRange(d, 1020, 1024, free);
-    enableRange(d, 1030, 1031, free);
-    enableRange(d, 1040, 1053, free);
+    enableRange(d, kFlowGroup, kLastFlow, free);
+    enableRange(d, kAnchorLabel, kAnchorList, free);
+    enableRange(d, kAlignGroup, kYSpin, free);
     if (free) enableOffsets(d, std::max(checkedOf(d, kFirstGrid, kLastGrid), 0));
 }
 
 void enableSize(HWND d) {
     const bool on = kind() != kPropTable && !checked(d, kFixedBox);
-    enableRange(d, 1001, 1004, on);
+    enableRange(d, kWidthLabel, kHeightSpin, on);
 }
 
 void initPosition(HWND d) {
@@ -296,10 +303,10 @@ void initPosition(HWND d) {
     }
     check(d, kFixedBox, b.sizeFixed != 0);
     enableSize(d);
-    if (k == kPropEquation) enableRange(d, 1001, 1004, false);
-    for (int id = 1001; id <= 1004; ++id) show(d, id, k != kPropEquation);
+    if (k == kPropEquation) enableRange(d, kWidthLabel, kHeightSpin, false);
+    for (int id = kWidthLabel; id <= kHeightSpin; ++id) show(d, id, k != kPropEquation);
     show(d, kFixedBox, k != kPropEquation && k != kPropPicture);
-    for (int id = kNaturalButton; id <= kLastScaleButton; ++id) show(d, id, k == kPropPicture);
+    for (int id = kNaturalButton; id <= kDoubleButton; ++id) show(d, id, k == kPropPicture);
     show(d, kEqnLikeText, k == kPropEquation);
     show(d, kEqnDisplayed, k == kPropEquation);
     setSpin(d, kXSpin, std::clamp(b.xOffset, 0, kMaxLength));
@@ -401,16 +408,16 @@ LRESULT positionProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             setSpin(d, kWidthSpin, std::clamp(g_sheet->naturalW, kLeastSize, kMaxLength));
             setSpin(d, kHeightSpin, std::clamp(g_sheet->naturalH, 0, kMaxLength));
             return 1;
-        case 1007:
+        case kHalfButton:
             scaleSize(d, 1, 2);
             return 1;
-        case 1008:
+        case kTwoThirdsButton:
             scaleSize(d, 2, 3);
             return 1;
-        case 1009:
+        case kOneAndAHalfButton:
             scaleSize(d, 3, 2);
             return 1;
-        case 1010:
+        case kDoubleButton:
             scaleSize(d, 2, 1);
             return 1;
         case kAsCharBox:
@@ -432,9 +439,13 @@ LRESULT positionProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 
 // ---- Spacing page -------------------------------------------------------------------
 
+constexpr int kInnerGroup = 2000;
 constexpr int kInnerSpins[4] = {2005, 2006, 2007, 2008};
 constexpr int kOuterSpins[4] = {2015, 2016, 2017, 2018};
-constexpr int kCaptionList = 2022, kCaptionGap = 2024, kHMarginSpin = 2043, kVMarginSpin = 2044;
+constexpr int kCaptionGroup = 2020, kCaptionList = 2022, kCaptionGap = 2024;
+// The frame the caption's place is shown in, last of the caption's controls.
+constexpr int kCaptionPreviewFrame = 2030;
+constexpr int kTextMarginGroup = 2040, kHMarginSpin = 2043, kVMarginSpin = 2044;
 
 bool insidePictures() {
     return kind() == kPropPicture || kind() == kPropOle;
@@ -443,16 +454,17 @@ bool insidePictures() {
 void initSpacing(HWND d) {
     const ObjPropBox& b = rec().box;
     const bool drawing = kind() == kPropDrawing;
-    for (int id = 2000; id <= 2008; ++id) show(d, id, !drawing);
-    for (int id = 2040; id <= 2044; ++id) show(d, id, drawing);
+    for (int id = kInnerGroup; id <= kInnerSpins[3]; ++id) show(d, id, !drawing);
+    for (int id = kTextMarginGroup; id <= kVMarginSpin; ++id) show(d, id, drawing);
     if (drawing) {
         lengthSpin(d, kHMarginSpin, 0, kMaxTextMargin);
         lengthSpin(d, kVMarginSpin, 0, kMaxTextMargin);
         setSpin(d, kHMarginSpin, std::clamp(rec().draw.attrs.hMargin, 0, kMaxTextMargin));
         setSpin(d, kVMarginSpin, std::clamp(rec().draw.attrs.vMargin, 0, kMaxTextMargin));
-        enableRange(d, 2040, 2044, g_sheet->ctx && (g_sheet->ctx->caps & 0x100));
+        enableRange(d, kTextMarginGroup, kVMarginSpin,
+                    g_sheet->ctx && (g_sheet->ctx->caps & 0x100));
     } else {
-        enableRange(d, 2040, 2044, false);
+        enableRange(d, kTextMarginGroup, kVMarginSpin, false);
         const int low = insidePictures() ? -kMaxLength : 0;
         for (int i = 0; i < 4; ++i) {
             lengthSpin(d, kInnerSpins[i], low, kMaxLength);
@@ -472,13 +484,12 @@ void initSpacing(HWND d) {
     select(d, kCaptionList, row);
     lengthSpin(d, kCaptionGap, 0, kMaxLength);
     setSpin(d, kCaptionGap, std::clamp(b.captionGap, 0, kMaxLength));
-    if (kind() == kPropEquation) enableRange(d, 2020, 2030, false);
+    if (kind() == kPropEquation) enableRange(d, kCaptionGroup, kCaptionPreviewFrame, false);
 }
 
 // ---- The caption's place, shown small: the object as a black frame
 // of 60 % of the sample, the sample word where the caption would stand.
 
-constexpr int kCaptionPreviewFrame = 2030;
 constexpr int kCaptionWordText = RES_TEXT(5934);
 constexpr int kCaptionWordPixels = 11;
 
@@ -579,7 +590,8 @@ LRESULT spacingProc(HWND d, UINT m, WPARAM w, LPARAM) {
 
 constexpr int kPicFile = 3001, kPicBrowse = 3002, kPicEmbed = 3003;
 constexpr int kHScaleSpin = 3013, kVScaleSpin = 3014, kLength1 = 3023, kLength2 = 3024;
-constexpr int kPicOption1 = 3041, kPicOption2 = 3042, kPicEffect = 3032, kPicWatermark = 3033;
+constexpr int kPicOption1 = 3041, kPicOption2 = 3042;
+constexpr int kPicEffectGroup = 3030, kPicEffect = 3032, kPicWatermark = 3033;
 constexpr int kPicBright = 3036, kPicContrast = 3037;
 constexpr dlg::PictureLook kPicLook{kPicEffect, kPicWatermark, kPicBright, kPicContrast};
 constexpr int kEmbeddedText = RES_TEXT(5974);
@@ -651,7 +663,7 @@ void initPicture(HWND d) {
         enable(d, kPicFile, false);
         enable(d, kPicBrowse, false);
         show(d, kPicEmbed, false);
-        enableRange(d, 3030, 3037, false);
+        enableRange(d, kPicEffectGroup, kPicContrast, false);
         return;
     }
     if (p.source == 2) {
@@ -763,8 +775,9 @@ LRESULT pictureProc(HWND d, UINT m, WPARAM w, LPARAM) {
 
 constexpr int kLineColour = 4002, kDashList = 4007, kThickSpin = 4008;
 constexpr int kStartArrow = 4009, kEndArrow = 4010;
-constexpr int kSquare = 4021, kRounded = 4022, kHalfCircles = 4023, kArc = 4031, kPie = 4032;
-constexpr int kCentreBox = 4041;
+constexpr int kCornersGroup = 4020, kSquare = 4021, kRounded = 4022, kHalfCircles = 4023;
+constexpr int kArcGroup = 4030, kArc = 4031, kPie = 4032;
+constexpr int kTextGroup = 4040, kCentreBox = 4041;
 constexpr int kDashes = 5, kArrowKinds = 4;
 
 void fillList(HWND d, int id, int firstText, int n, std::int32_t value, int field) {
@@ -796,9 +809,9 @@ void initLine(HWND d) {
     }
     setupColour(d, kLineColour, unknown(kFieldLineColor) ? kColourMixed : a.lineColor);
     const std::uint32_t caps = g_sheet->ctx ? g_sheet->ctx->caps : 0xFFFFFFFFu;
-    enableRange(d, 4020, 4023, caps & 0x400);
-    enableRange(d, 4030, 4032, caps & 0x800);
-    enableRange(d, 4040, 4041, caps & 0x800000);
+    enableRange(d, kCornersGroup, kHalfCircles, caps & 0x400);
+    enableRange(d, kArcGroup, kPie, caps & 0x800);
+    enableRange(d, kTextGroup, kCentreBox, caps & 0x800000);
 }
 
 void setEtcBit(std::uint32_t* etc, std::uint32_t bit, bool on) {
@@ -869,26 +882,33 @@ LRESULT lineProc(HWND d, UINT m, WPARAM w, LPARAM) {
 
 // ---- Fill page ----------------------------------------------------------------------
 
+// Beside each colour its label: the fill and pattern colours' for a plain
+// or patterned fill, the start and end colours' for a gradient.
+constexpr int kFillColourLabel = 5001, kStartLabel = 5002, kPatternLabel = 5004, kEndLabel = 5005;
 constexpr int kFillColour = 5003, kPatternColour = 5006, kGradFrom = 5008, kGradTo = 5009;
 constexpr int kPlain = 5010, kFirstPattern = 5011, kLastPattern = 5016;
 constexpr int kFirstGradient = 5020, kLastGradient = 5023;
-constexpr int kCentreX = 5034, kCentreY = 5035, kAngle = 5036, kSteps = 5037;
-constexpr int kPictureFill = 5040, kFillFile = 5051, kFillBrowse = 5052, kFillEmbed = 5053;
-constexpr int kFitShape = 5062, kOwnSize = 5063;
-constexpr int kFillEffect = 5072, kFillWatermark = 5073, kFillBright = 5076, kFillContrast = 5077;
+constexpr int kGradientGroup = 5030, kCentreX = 5034, kCentreY = 5035, kAngle = 5036;
+constexpr int kSteps = 5037, kStepsLabel = 5038;
+constexpr int kPictureFill = 5040, kFillFileLabel = 5050, kFillFile = 5051, kFillBrowse = 5052;
+constexpr int kFillEmbed = 5053;
+constexpr int kPlacementGroup = 5060, kFitShape = 5062, kOwnSize = 5063;
+constexpr int kFillEffectLabel = 5071, kFillEffect = 5072, kFillWatermark = 5073,
+              kFillBright = 5076, kFillContrast = 5077;
 constexpr dlg::PictureLook kFillLook{kFillEffect, kFillWatermark, kFillBright, kFillContrast};
 
 // The pair of colours the fill kind uses: a gradient's two ends, or the
 // fill and the pattern colour.
 void showPair(HWND d, bool gradient) {
-    for (int id : {5002, 5005, kGradFrom, kGradTo}) show(d, id, gradient);
-    for (int id : {5001, 5004, kFillColour, kPatternColour}) show(d, id, !gradient);
+    for (int id : {kStartLabel, kEndLabel, kGradFrom, kGradTo}) show(d, id, gradient);
+    for (int id : {kFillColourLabel, kPatternLabel, kFillColour, kPatternColour})
+        show(d, id, !gradient);
 }
 
 void enablePictureControls(HWND d, bool on) {
-    enableRange(d, 5050, 5053, on);
-    enableRange(d, 5060, 5063, on);
-    enableRange(d, 5070, 5077, on && kind() != kPropBackground);
+    enableRange(d, kFillFileLabel, kFillEmbed, on);
+    enableRange(d, kPlacementGroup, kOwnSize, on);
+    enableRange(d, kFillEffectLabel, kFillContrast, on && kind() != kPropBackground);
     if (on && g_sheet->fillEmbedded) {
         enable(d, kFillFile, false);
         enable(d, kFillBrowse, false);
@@ -946,7 +966,7 @@ void initFill(HWND d) {
         radio = kFirstPattern + std::min<int>(static_cast<int>(a.tileKind & 0xFFFF), 5);
     const bool gradient = radio >= kFirstGradient;
     showPair(d, gradient);
-    enableRange(d, 5030, 5038, gradient);
+    enableRange(d, kGradientGroup, kStepsLabel, gradient);
     if (!mixed() || (flag(kFieldFillKind) && flag(kFieldGradStyle)))
         check(d, radio, true);
     else
@@ -1041,7 +1061,7 @@ LRESULT fillProc(HWND d, UINT m, WPARAM w, LPARAM) {
     if (id >= kPlain && id <= kLastGradient) {
         const bool gradient = id >= kFirstGradient;
         flag(kFieldFillKind) = flag(kFieldGradStyle) = flag(kFieldPictureFill) = kAttrShared;
-        enableRange(d, 5030, 5038, gradient);
+        enableRange(d, kGradientGroup, kStepsLabel, gradient);
         showPair(d, gradient);
         return 1;
     }
@@ -1126,13 +1146,14 @@ LRESULT fillProc(HWND d, UINT m, WPARAM w, LPARAM) {
 // ---- Hypertext page -----------------------------------------------------------------
 
 constexpr int kLinkDoc = 6000, kLinkUrl = 6001, kLinkNone = 6002;
-constexpr int kDocFile = 6012, kDocBrowse = 6013, kBookmarks = 6015, kUrl = 6022, kUrlBrowse = 6023;
+constexpr int kDocGroup = 6010, kDocFile = 6012, kDocBrowse = 6013, kBookmarks = 6015;
+constexpr int kUrlGroup = 6020, kUrl = 6022, kUrlBrowse = 6023;
 constexpr const char* kFileHistory = "HyperText File History";
 constexpr const char* kUrlHistory = "HyperText URL History";
 
 void enableLinkGroups(HWND d, bool doc, bool url) {
-    enableRange(d, 6010, 6015, doc);
-    enableRange(d, 6020, 6023, url);
+    enableRange(d, kDocGroup, kBookmarks, doc);
+    enableRange(d, kUrlGroup, kUrlBrowse, url);
     enable(d, kUrlBrowse, url && DlgHyperText_HasUrlChooser());
 }
 
