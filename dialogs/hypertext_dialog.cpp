@@ -35,8 +35,8 @@ using dlg::selection;
 constexpr int kTemplate = RES_DIALOG(516);
 constexpr const char* kHelpKey = "hyper_text_help";
 constexpr int kDocRadio = 1000, kUrlRadio = 1001;
-constexpr int kDocFile = 1012, kDocBrowse = 1013, kBookmarks = 1015;
-constexpr int kUrl = 1022, kUrlBrowse = 1023;
+constexpr int kDocGroup = 1010, kDocFile = 1012, kDocBrowse = 1013, kBookmarks = 1015;
+constexpr int kUrlGroup = 1020, kUrl = 1022, kUrlBrowse = 1023;
 constexpr int kLookGroup = 1030, kLookText = 1031, kLookButton = 1032;
 constexpr const char* kFileHistory = "HyperText File History";
 constexpr const char* kUrlHistory = "HyperText URL History";
@@ -81,8 +81,8 @@ std::string fileAt(int i) {
 
 void enableGroups(HWND d) {
     const bool doc = checked(d, kDocRadio);
-    enableRange(d, 1010, 1015, doc);
-    enableRange(d, 1020, 1023, !doc);
+    enableRange(d, kDocGroup, kBookmarks, doc);
+    enableRange(d, kUrlGroup, kUrlBrowse, !doc);
     enable(d, kUrlBrowse, !doc && DlgHyperText_HasUrlChooser());
 }
 

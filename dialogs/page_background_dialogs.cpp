@@ -134,8 +134,9 @@ LRESULT borderPageProc(HWND d, UINT m, WPARAM, LPARAM) {
 }
 
 // Background page.
-constexpr int kColour = 2002, kUsePicture = 2003, kHistory = 2011, kBrowse = 2012;
-constexpr int kKeep = 2013;
+constexpr int kColour = 2002, kUsePicture = 2003;
+constexpr int kPictureGroup = 2010, kHistory = 2011, kBrowse = 2012, kKeep = 2013;
+constexpr int kLookGroup = 2020;
 // The placement radios in the order of their values 0..3.
 constexpr int kPlacementRadios[4] = {2015, 2014, 2016, 2017};
 // The page radios and their values.
@@ -144,8 +145,10 @@ constexpr std::int32_t kPagesValues[4] = {kBgAllPages, kBgFirstPageOnly, kBgEven
 constexpr dlg::PictureLook kSheetLook{2022, 2023, 2026, 2027};
 
 void enablePicture(HWND d, bool on) {
-    enableRange(d, 2010, 2017, on);
-    enableRange(d, 2020, 2027, on);
+    // The picture's group down to its last placement, its look down to the
+    // contrast.
+    enableRange(d, kPictureGroup, kPlacementRadios[3], on);
+    enableRange(d, kLookGroup, kSheetLook.contrast, on);
     if (on && g_sheet->embeddedAtOpening) {
         enable(d, kHistory, false);
         enable(d, kBrowse, false);
@@ -320,6 +323,8 @@ LRESULT backPageProc(HWND d, UINT m, WPARAM w, LPARAM) {
 
 constexpr int kPicCombo = 1000, kPicBrowse = 1001, kStretch = 1002, kPicColour = 10002;
 constexpr dlg::PictureLook kPicLook{10005, 10006, 10007, 10009};
+// The look's group and, last of its controls, the contrast's label.
+constexpr int kPicLookGroup = 10003, kPicContrastLabel = 10010;
 constexpr int kMostRecent = 5;
 constexpr int kShownChars = 50;
 
@@ -382,7 +387,7 @@ std::int32_t pickerColour() {
 
 void enablePictureControls(HWND d, bool on) {
     enable(d, kStretch, on);
-    enableRange(d, 10003, 10010, on);
+    enableRange(d, kPicLookGroup, kPicContrastLabel, on);
     enable(d, kPicColour, true);  // the colour stays choosable
     if (on) setPickerColour(kBgNoColour);
 }

@@ -132,13 +132,13 @@ LRESULT sortProc(HWND d, UINT m, WPARAM wp, LPARAM) {
     const int id = LOWORD(wp);
     SortOptions& w = g_sort->work;
     switch (id) {
-        case 10001:
+        case kKeys[1].check:
             key2Clicked(d);
             return 1;
-        case 10007:
+        case kKeys[2].check:
             key3Clicked(d);
             return 1;
-        case 1017:
+        case kKeys[0].kind:
             if (HIWORD(wp) == CBN_SELCHANGE)
                 w.keyType[0] = selection(d, id) == 1 ? kSortKeyNumber : kSortKeyText;
             return 1;

@@ -56,20 +56,22 @@ void focus(HWND d, int id) {
 
 // --- Table size --------------------------------------------------------------------
 
+constexpr int kColumnsSpin = 111, kRowsSpin = 112;
+
 LRESULT tableSizeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     static TableSizeRecord* rec = nullptr;
     if (m == WM_INITDIALOG) {
         rec = reinterpret_cast<TableSizeRecord*>(l);
-        setupSpin(d, 112, 1, kMaxCount, std::clamp(rec->rows, 1, kMaxCount));
-        setupSpin(d, 111, 1, kMaxCount, std::clamp(rec->cols, 1, kMaxCount));
-        focus(d, 112);
+        setupSpin(d, kRowsSpin, 1, kMaxCount, std::clamp(rec->rows, 1, kMaxCount));
+        setupSpin(d, kColumnsSpin, 1, kMaxCount, std::clamp(rec->cols, 1, kMaxCount));
+        focus(d, kRowsSpin);
         return 0;
     }
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
     if (id == IDOK) {
-        rec->rows = std::clamp(spinValue(d, 112), 1, kMaxCount);
-        rec->cols = std::clamp(spinValue(d, 111), 1, kMaxCount);
+        rec->rows = std::clamp(spinValue(d, kRowsSpin), 1, kMaxCount);
+        rec->cols = std::clamp(spinValue(d, kColumnsSpin), 1, kMaxCount);
         L20_EndDialog(d, 1);
         return 1;
     }
@@ -78,28 +80,31 @@ LRESULT tableSizeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 
 // --- Paste direction ---------------------------------------------------------------
 
+// Inserted cells go beside the cell (on the side chosen) or over the cells.
+constexpr int kBesideRadio = 151, kOverRadio = 152, kSideList = 153;
+
 LRESULT blockDirProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     static BlockDirRecord* rec = nullptr;
     if (m == WM_INITDIALOG) {
         rec = reinterpret_cast<BlockDirRecord*>(l);
-        for (int t = 0; t < 4; ++t) addItem(d, 153, text(RES_TEXT(5090) + t));
-        select(d, 153, std::clamp(rec->side, 0, 3));
+        for (int t = 0; t < 4; ++t) addItem(d, kSideList, text(RES_TEXT(5090) + t));
+        select(d, kSideList, std::clamp(rec->side, 0, 3));
         const bool over = rec->mode == 1;
-        CheckDlgButton(d, over ? 152 : 151, 1);
-        enable(d, 153, !over);
-        focus(d, over ? 152 : 151);
+        CheckDlgButton(d, over ? kOverRadio : kBesideRadio, 1);
+        enable(d, kSideList, !over);
+        focus(d, over ? kOverRadio : kBesideRadio);
         return 0;
     }
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
-    if (id == 151 || id == 152) {
-        enable(d, 153, id == 151);
+    if (id == kBesideRadio || id == kOverRadio) {
+        enable(d, kSideList, id == kBesideRadio);
         return 1;
     }
     if (id == IDOK) {
-        if (checked(d, 151)) {
+        if (checked(d, kBesideRadio)) {
             rec->mode = 0;
-            rec->side = std::max(selection(d, 153), 0);
+            rec->side = std::max(selection(d, kSideList), 0);
         } else {
             rec->mode = 1;
         }
@@ -111,8 +116,12 @@ LRESULT blockDirProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 
 // --- Cell options ------------------------------------------------------------------
 
-// The boxes of the record's values in order, -1 where the value is not a box.
-constexpr int kOptionControls[7] = {311, 315, 314, 312, 313, 203, 316};
+constexpr int kCentreVerticallyBox = 311, kShadeSpin = 315, kShadeColourList = 314;
+constexpr int kDiagonalUpBox = 312, kDiagonalDownBox = 313, kSkipBox = 203, kNoWrapBox = 316;
+// The controls of the record's values in order.
+constexpr int kOptionControls[7] = {
+    kCentreVerticallyBox, kShadeSpin, kShadeColourList, kDiagonalUpBox,
+    kDiagonalDownBox,     kSkipBox,   kNoWrapBox};
 
 std::int32_t& optionValue(CellProps& p, int k) {
     std::int32_t* values[7] = {&p.vAlign,       &p.shadePercent, &p.shadeColour, &p.diagonalUp,
@@ -140,14 +149,14 @@ LRESULT cellOptProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             const std::int32_t v = optionValue(p, k);
             CheckDlgButton(d, id, known ? (k == 0 ? v == 1 : v != 0) : 2);
         }
-        for (int c = 0; c < kPaletteColours; ++c) addItem(d, 314, Paint_ColorName(c));
+        for (int c = 0; c < kPaletteColours; ++c) addItem(d, kShadeColourList, Paint_ColorName(c));
         // Cells of several colours show a white entry of their own.
-        if (s.mixed) addItem(d, 314, Paint_ColorName(7));
+        if (s.mixed) addItem(d, kShadeColourList, Paint_ColorName(7));
         const bool colourKnown = p.state[2] != 0 || !s.mixed;
-        select(d, 314, colourKnown ? std::clamp(p.shadeColour, 0, 7) : kWhiteEntry);
-        setupSpin(d, 315, 0, 100, std::clamp(p.shadePercent, 0, 100));
-        if (s.mixed && p.state[1] == 0) SendDlgItemMessage(d, 315, kSpinSetBlank, 0, 0);
-        focus(d, 311);
+        select(d, kShadeColourList, colourKnown ? std::clamp(p.shadeColour, 0, 7) : kWhiteEntry);
+        setupSpin(d, kShadeSpin, 0, 100, std::clamp(p.shadePercent, 0, 100));
+        if (s.mixed && p.state[1] == 0) SendDlgItemMessage(d, kShadeSpin, kSpinSetBlank, 0, 0);
+        focus(d, kCentreVerticallyBox);
         return 0;
     }
     if (m != WM_COMMAND) return 0;

@@ -18,21 +18,26 @@ constexpr const char* kHtmlHelp = "HTML_LOAD_HELP";
 constexpr const char* kPasteTypeHelp = "PASTE_TYPE_HELP";
 constexpr std::size_t kShownNameChars = 27;
 
+// The code radios (the text dialogs' and the paste dialog's).
+constexpr int kKssmRadio = kTcFirstCode, kKsRadio = 111, kTwoByteRadio = 112;
+constexpr int kEnglishRadio = kTcCodeEnglish, kShiftJisRadio = 114, kGbRadio = 115;
+constexpr int kBig5Radio = 116, kJisRadio = 117, kUcsRadio = 118, kEucJpRadio = kTcLastCode;
+
 struct CodeRadio {
     int id;
     const char* name;
 };
 // In the order names are recognised.
-constexpr std::array<CodeRadio, 10> kCodeRadios = {{{110, "KSSM"},
-                                                    {111, "KS"},
-                                                    {112, "2B"},
-                                                    {117, "JIS"},
-                                                    {114, "SJIS"},
-                                                    {115, "GB"},
-                                                    {116, "BF"},
-                                                    {113, "ENG"},
-                                                    {118, "UCS"},
-                                                    {119, "EUCJP"}}};
+constexpr std::array<CodeRadio, 10> kCodeRadios = {{{kKssmRadio, "KSSM"},
+                                                    {kKsRadio, "KS"},
+                                                    {kTwoByteRadio, "2B"},
+                                                    {kJisRadio, "JIS"},
+                                                    {kShiftJisRadio, "SJIS"},
+                                                    {kGbRadio, "GB"},
+                                                    {kBig5Radio, "BF"},
+                                                    {kEnglishRadio, "ENG"},
+                                                    {kUcsRadio, "UCS"},
+                                                    {kEucJpRadio, "EUCJP"}}};
 
 // The paste codes: radio and text-code number.
 struct PasteRadio {
@@ -40,7 +45,7 @@ struct PasteRadio {
     std::int32_t code;
 };
 constexpr std::array<PasteRadio, 5> kPasteRadios = {
-    {{111, 1}, {114, 6}, {115, 8}, {116, 9}, {118, 4}}};
+    {{kKsRadio, 1}, {kShiftJisRadio, 6}, {kGbRadio, 8}, {kBig5Radio, 9}, {kUcsRadio, 4}}};
 
 enum class CodeDialog { kTextOpen, kHtmlOpen, kHtmlSave };
 
@@ -48,7 +53,7 @@ enum class CodeDialog { kTextOpen, kHtmlOpen, kHtmlSave };
 struct CodeState {
     CodeDialog which = CodeDialog::kTextOpen;
     FileOpenParams* record = nullptr;
-    int code = 111;
+    int code = kKsRadio;
     int kind = kTcKindText;
     std::string note;  // another code the file may be in
 };
@@ -92,10 +97,10 @@ void initCodeDialog(HWND d) {
         g_code.code = kTcCodeEnglish;
         enableKinds(d, false);
     }
-    for (int id : {114, 115, 116, 117})
+    for (int id : {kShiftJisRadio, kGbRadio, kBig5Radio, kJisRadio})
         if (HWND w = GetDlgItem(d, id)) EnableWindow(w, TRUE);
     HWND chosen = GetDlgItem(d, g_code.code);
-    if (!chosen || !IsWindowEnabled(chosen)) g_code.code = 111;
+    if (!chosen || !IsWindowEnabled(chosen)) g_code.code = kKsRadio;
     checkOnly(d, kTcFirstCode, kTcLastCode, g_code.code);
     checkOnly(d, kTcKindText, kTcKindRejoin, g_code.kind);
     if (HWND w = GetDlgItem(d, g_code.code)) SetFocus(w);
@@ -169,7 +174,7 @@ LRESULT pasteCodeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         // KS, Shift-JIS comes first; elsewhere KS.
         const bool korea = L20_GetCountryCode() == 82;
         g_paste.value = korea ? 6 : 1;
-        const int radio = korea ? 114 : 111;
+        const int radio = korea ? kShiftJisRadio : kKsRadio;
         CheckDlgButton(d, radio, 1);
         SetFocus(GetDlgItem(d, radio));
         return 0;
@@ -229,7 +234,7 @@ int runPasteDialog(int templateId, DLGPROC proc, HWND owner, std::int32_t* recor
 int DlgTextCode_IdFromName(const std::string& name) {
     for (const CodeRadio& r : kCodeRadios)
         if (name == r.name) return r.id;
-    return 110;
+    return kKssmRadio;
 }
 
 std::string DlgTextCode_AppendCodeName(const std::string& prefix, int radio) {
