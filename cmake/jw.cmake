@@ -131,9 +131,11 @@ set(JW_BUSY_TEST_SLOTS 2)
 # test file is small, and parsing the headers it includes took most of
 # its compile. Names a test file keeps to itself stay in an unnamed
 # namespace and must differ from those of the other files of its program.
-# The programs listed compile their files apart until their files' names
-# differ.
-set(JW_TESTS_COMPILED_APART jw_automation_tests jw_interop_tests jw_print_tests)
+# The programs listed compile their files apart: their files' names still
+# meet (print, automation, interop), or a call in one file would find a
+# helper of another file of the batch (the dialogs' tests, where a case
+# then fails).
+set(JW_TESTS_COMPILED_APART jw_automation_tests jw_interop_tests jw_print_tests jw_dialogs_tests)
 function(jw_test_unity_build target)
   if(target IN_LIST JW_TESTS_COMPILED_APART)
     return()
