@@ -117,11 +117,13 @@ const ApiEntry* Api_Find(std::string_view name) {
     return it;
 }
 
-bool Dde_SelectDocArg(ApiCall& call, bool activate, Document** previous) {
+bool Dde_SelectDocArg(ApiCall& call, bool activate, Document** previous, Document** selected) {
     if (previous) *previous = g_curDoc;
+    if (selected) *selected = nullptr;
     const DdeArg& first = call.arg(0);
     if (first.kind == ArgKind::Absent) {
         if (activate && g_curDoc) g_documentWindows->activate(g_curDoc);
+        if (selected) *selected = g_curDoc;
         return true;
     }
     if (first.kind != ArgKind::Number) {
@@ -136,6 +138,7 @@ bool Dde_SelectDocArg(ApiCall& call, bool activate, Document** previous) {
     }
     if (activate) g_documentWindows->activate(doc);
     if (doc != g_curDoc) Doc_SetCurrent(doc);
+    if (selected) *selected = doc;
     return true;
 }
 

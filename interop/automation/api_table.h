@@ -43,8 +43,11 @@ const ApiEntry* Api_Find(std::string_view name);
 // Selects the document the first argument names: absent, the current one;
 // a number, the key of one of the client's slots (error -8 when it is none);
 // anything else, error -7. With activate the window comes to the front.
-// The caller restores *previous (Doc_SetCurrent) before it returns.
-bool Dde_SelectDocArg(ApiCall& call, bool activate, Document** previous);
+// The caller restores *previous (Doc_SetCurrent) before it returns. The
+// document selected (now the current one; null when none is open) goes to
+// *selected when given: the function passes it down from there.
+bool Dde_SelectDocArg(ApiCall& call, bool activate, Document** previous,
+                      Document** selected = nullptr);
 
 // Stores the handler's own reply (kinds 2 to 4).
 void Dde_SetReply(ApiCall& call, Reply reply);

@@ -64,12 +64,13 @@ PagePoint fromWindow(std::int32_t x, std::int32_t y) {
     return at;
 }
 
-// The caret's window point, the caret scrolled into view first.
-Point caretInWindow() {
+// The caret's window point, the caret (of `doc`, the current document)
+// scrolled into view first.
+Point caretInWindow(const Document& doc) {
     Caret_DoScrollIntoView();
     Point p;
     std::int32_t page = 0;
-    Caret_PosToScreen(g_caret->para, g_caret->index, &p.x, &p.y, &page, 1);
+    Caret_PosToScreen(doc.caret.para, doc.caret.index, &p.x, &p.y, &page, 1);
     return p;
 }
 
@@ -105,7 +106,8 @@ void pictureSize(const ObjDlgData& rec, std::int32_t* w, std::int32_t* h) {
 
 int Api_InsertPicture(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     if (call.arg(1).kind != ArgKind::String) return Dde_BadArgument(call);
     const DdeArg& width = call.arg(3);
     const DdeArg& height = call.arg(4);
@@ -117,7 +119,7 @@ int Api_InsertPicture(ApiCall& call) {
     if (!numberOrAbsent(point)) return Dde_BadArgument(call);
     if (point.kind == ArgKind::Number && place.kind != ArgKind::Identifier && place.kind != ArgKind::Absent)
         return Dde_BadArgument(call);
-    if (!g_curDoc) return -1;
+    if (!doc) return -1;
 
     ObjDlgData rec;
     Cmd_Execute(kActInsertPicture, kPhaseDefaults, &rec, 0);
@@ -146,7 +148,7 @@ int Api_InsertPicture(ApiCall& call) {
     rec.anchor = kAnchorPaper;
     if (Dde_IsWord(place, "curoffset") || Dde_IsWord(place, "curoffset2")) {
         const bool pixels = Dde_IsWord(place, "curoffset");
-        const Point caret = caretInWindow();
+        const Point caret = caretInWindow(*doc);
         at = fromWindow(caret.x + (pixels ? Edit_PixelsToUnits(d.x) : d.x),
                         caret.y + (pixels ? Edit_PixelsToUnits(d.y) : d.y));
     } else if (Dde_IsWord(place, "paperoffset") || Dde_IsWord(place, "pageoffset")) {
@@ -154,7 +156,7 @@ int Api_InsertPicture(ApiCall& call) {
         at.page = call.arg(7).kind == ArgKind::Number ? call.arg(7).number : 0;
         Doc_EnsureBodyText();
         Layout_Paginate(-1, Interruptible::kNo);
-        const PageSetup& setup = g_docInfo->pageSetup;
+        const PageSetup& setup = doc->info.pageSetup;
         const bool landscape = (setup[kPsOrientation] & 1) != 0;
         const std::int32_t areaW = paper ? (landscape ? setup[kPsLength] : setup[kPsWidth]) : Layout_ColumnTextWidth();
         const std::int32_t areaH = paper ? (landscape ? setup[kPsWidth] : setup[kPsLength]) : Layout_PageBodyHeight();
@@ -173,7 +175,8 @@ int Api_InsertPicture(ApiCall& call) {
             rec.anchor = kAnchorPage;
         }
     } else {
-        at = fromWindow(g_view->scrollX + Edit_PixelsToUnits(d.x), g_view->scrollY + Edit_PixelsToUnits(d.y));
+        at = fromWindow(doc->view.scrollX + Edit_PixelsToUnits(d.x),
+                        doc->view.scrollY + Edit_PixelsToUnits(d.y));
     }
     Doc_EnsureBodyText();
     if (!Ctrl_ObjCreateAtPoint(&rec, kObjPicture, at.page, at.x, at.y)) return Dde_BadArgument(call);

@@ -46,8 +46,13 @@ constexpr std::int32_t kPageNumberKind = 0;
 // The header or footer text a client gives is cut to this many units.
 constexpr std::size_t kHeaderTextUnits = 500;
 
-bool cellBlockMarking() { return Block_HasCellBlock() || (g_edit && g_edit->mode == 2); }
-bool inCell() { return g_edit && g_edit->textKind == kTextCell; }
+// `doc` is the document the call selected (null when none is open).
+bool cellBlockMarking(const Document* doc) {
+    return Block_HasCellBlock() || (doc && doc->edit.mode == 2);
+}
+bool inCell(const Document* doc) {
+    return doc && doc->edit.textKind == kTextCell;
+}
 
 void run(int action) { Cmd_Execute(action, kRunWithDialog, nullptr, 0); }
 
@@ -85,11 +90,12 @@ constexpr CellTarget kCellTargets[] = {
 // cells or their contents; a client says which.
 int cutOrErase(ApiCall& call, int action) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     ForTheCall<bool> noEvents(g_automation.noEvents, true);
     const bool empty = Dde_IsWord(call.arg(1), "empty");
     const bool cut = Dde_IsWord(call.arg(1), "cut");
-    if ((empty || cut) && cellBlockMarking()) {
+    if ((empty || cut) && cellBlockMarking(doc)) {
         // The word answers the question the menu command would ask.
         Cmd_Execute(action, kPhasePerform, nullptr, cut ? 1 : 0);
         return 0;
@@ -156,15 +162,17 @@ int Api_SelectText(ApiCall& call) {
 
 int Api_UnselectText(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    run(Block_HasCellBlock() || (g_edit && g_edit->mode == 2) ? kActLeaveCellBlock : kActCancelBlock);
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
+    run(cellBlockMarking(doc) ? kActLeaveCellBlock : kActCancelBlock);
     return 0;
 }
 
 int Api_CopySelection(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    if (Dde_IsWord(call.arg(1), "keepblock") && (Block_HasTextBlock() || cellBlockMarking())) {
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
+    if (Dde_IsWord(call.arg(1), "keepblock") && (Block_HasTextBlock() || cellBlockMarking(doc))) {
         CopyParams copy;
         Cmd_Execute(kActCopy, kPhaseDefaults, &copy, 0);
         copy.format |= kKeepBlockBit;
@@ -200,7 +208,8 @@ int Api_Paste(ApiCall& call) {
 
 int Api_MovePos(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     const DdeArg& target = call.arg(1);
     for (const Target& t : kTargets)
         if (Dde_IsWord(target, t.word)) {
@@ -209,7 +218,7 @@ int Api_MovePos(ApiCall& call) {
         }
     for (const CellTarget& t : kCellTargets)
         if (Dde_IsWord(target, t.word)) {
-            if (inCell()) run(cellBlockMarking() ? t.blockAction : t.cellAction);
+            if (inCell(doc)) run(cellBlockMarking(doc) ? t.blockAction : t.cellAction);
             return 0;
         }
     if (Dde_IsWord(target, "scrpos")) {

@@ -38,7 +38,7 @@ void run(int action) { Cmd_Execute(action, kRunWithDialog, nullptr, 0); }
 // client: its read-only bit is lifted while they run.
 class ReadOnlyLifted {
   public:
-    ReadOnlyLifted() : doc_(g_curDoc) {
+    explicit ReadOnlyLifted(Document* doc) : doc_(doc) {
         if (!doc_) return;
         kept_ = doc_->edit.flags & 1u;
         doc_->edit.flags &= ~1u;
@@ -167,11 +167,12 @@ int Api_GetTablePos(ApiCall& call) {
 
 int Api_SetTablePos(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     for (std::size_t i = 1; i <= 5; ++i)
         if (call.arg(i).kind != ArgKind::Number) return Dde_BadArgument(call);
     if (call.arg(1).number != -1) return 0;
-    ReadOnlyLifted lifted;
+    ReadOnlyLifted lifted(doc);
     ObjDlgData rec;
     if (!Cmd_Execute(kActModifyTable, kPhaseDefaults, &rec, 0)) return 0;
     Placement placement = placementOf(rec);
@@ -182,11 +183,12 @@ int Api_SetTablePos(ApiCall& call) {
 
 int Api_SetTableSpace(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     if (call.arg(1).kind != ArgKind::String || call.arg(2).kind != ArgKind::Number) return Dde_BadArgument(call);
     const std::uint32_t sides = sideBits(Dde_OptionWords(call.arg(1)));
     const std::int32_t value = call.arg(2).number;
-    ReadOnlyLifted lifted;
+    ReadOnlyLifted lifted(doc);
     ObjDlgData rec;
     if (!Cmd_Execute(kActModifyTable, kPhaseDefaults, &rec, 0)) return 0;
     // Bits 1, 2, 4, 8: left, right, top, bottom, the order of the record's
@@ -199,9 +201,10 @@ int Api_SetTableSpace(ApiCall& call) {
 
 int Api_SplitTableRow(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     ForTheCall<bool> noEvents(g_automation.noEvents, true);
-    ReadOnlyLifted lifted;
+    ReadOnlyLifted lifted(doc);
     Tbl_SplitTable(TableSplit{true, Dde_IsWord(call.arg(1), "bottom"), Dde_IsWord(call.arg(2), "checkpage")});
     return 0;
 }
