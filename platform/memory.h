@@ -16,6 +16,26 @@ void L20_MemFree(void* block);
 void* L20_MemAlloc2(std::size_t size);
 void L20_MemFree2(void* block);
 
+// Readies the heap for a long run of allocations that will come to about
+// `bytes` (a large file being read into paragraphs): the heap grows by them
+// at once, its pages given in one step (in huge pages where the system
+// gives them on request) instead of one fault for each small page the
+// allocations first touch, which costs far more than writing the page.
+// Until the scope ends the heap keeps that room; then whatever is still
+// free at its top goes back to the system. Nothing changes for callers.
+class HeapReserve {
+  public:
+    explicit HeapReserve(std::size_t bytes);
+    ~HeapReserve();
+    HeapReserve(const HeapReserve&) = delete;
+    HeapReserve& operator=(const HeapReserve&) = delete;
+    // The bytes made ready (0 where the heap could not grow in one piece).
+    std::size_t ready() const { return ready_; }
+
+  private:
+    std::size_t ready_ = 0;
+};
+
 // Test hook: the allocation after `successes` more successful ones fails,
 // and every later one too until the hook is reset with -1.
 void Mem_FailAfter(long successes);

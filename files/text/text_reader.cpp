@@ -15,6 +15,7 @@
 #include "platform/busy.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ class TextImport {
         return flush(Flush::kFinal);
     }
 
+    std::int64_t bytes() const { return L20_FileLength(fd_); }
     std::int64_t replaced() const { return cursor_.replaced; }
     std::int64_t unheld() const { return cursor_.unheld; }
 
@@ -341,6 +343,8 @@ int TextFile_ReadPlain(const std::string& path, int code, Paragraph* start, Text
     TextFile_NewReadReport();
     TextImport import(code, ringHeadOf(start), start, layout);
     if (!import.open(path)) return 0;
+    // The paragraphs of a file take about twice its bytes.
+    const HeapReserve room(static_cast<std::size_t>(std::max<std::int64_t>(import.bytes(), 0)) * 2);
     const bool ok = import.pump();
     g_report.replaced = import.replaced();
     g_report.unheld = import.unheld();
