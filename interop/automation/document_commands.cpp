@@ -46,7 +46,8 @@ int Api_GetVersion(ApiCall&) { return kVersion; }
 int Api_GetCaption(ApiCall& call) {
     RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    Dde_ReplyText(call, Code_Utf8ToHStr(g_curDoc ? g_docInfo->title : std::string()));
+    const Document* doc = g_curDoc;
+    Dde_ReplyText(call, Code_Utf8ToHStr(doc ? doc->info.title : std::string()));
     return 0;
 }
 
@@ -61,15 +62,17 @@ int Api_SetCaption(ApiCall& call) {
 int Api_GetFilename(ApiCall& call) {
     RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    Dde_ReplyText(call, Code_Utf8ToHStr(g_curDoc ? g_docInfo->path : std::string()));
+    const Document* doc = g_curDoc;
+    Dde_ReplyText(call, Code_Utf8ToHStr(doc ? doc->info.path : std::string()));
     return 0;
 }
 
 int Api_CheckModified(ApiCall& call) {
     RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    if (!g_curDoc) return 0;
-    const std::int32_t saved = g_docInfo->saved;
+    const Document* doc = g_curDoc;
+    if (!doc) return 0;
+    const std::int32_t saved = doc->info.saved;
     return saved == 0 ? 1 : saved == 1 ? 0 : 2;
 }
 
@@ -78,11 +81,12 @@ int Api_SetModified(ApiCall& call) {
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
     const DdeArg& value = call.arg(1);
     if (value.kind != ArgKind::Number && value.kind != ArgKind::Absent) return Dde_BadArgument(call);
-    if (!g_curDoc) return 0;
+    Document* const doc = g_curDoc;
+    if (!doc) return 0;
     const std::int32_t number = value.kind == ArgKind::Number ? value.number : 1;
     if (number == 0) Edit_SetModifiedState(1);
     else if (number == 1) Edit_SetModifiedState(0);
-    else g_docInfo->saved = number;  // a third state, kept as given
+    else doc->info.saved = number;  // a third state, kept as given
     return 0;
 }
 
