@@ -272,6 +272,8 @@ int Paint_PageViewLoop(PagePos dirtyPos, int interruptible) {
     } else if (dirtyPos.para) {
         page = std::max(first, dirtyPos.page);
     }
+    // A pass over the whole view owns the window below the last page too.
+    const bool wholeView = v.redraw >= kRedrawView;
     std::int32_t lastDrawn = -1;
     for (;;) {
         const PageRec* rec = Paint_Pages().pageRecord(page);
@@ -291,8 +293,11 @@ int Paint_PageViewLoop(PagePos dirtyPos, int interruptible) {
         ++page;
         if (page * pitch >= g_screen->visibleBottom || !v.redraw) break;
     }
-    // The text got shorter: the window below its last page is cleared.
-    if (lastDrawn >= 0 && !Paint_Pages().pageRecord(lastDrawn + 1) && v.lastGapPage > lastDrawn) {
+    // Below the last page the window is cleared when the text got shorter,
+    // and on a whole view's pass: nothing else draws there, and what a
+    // scroll or an earlier page left would stay standing.
+    if (lastDrawn >= 0 && !Paint_Pages().pageRecord(lastDrawn + 1) &&
+        (wholeView || v.lastGapPage > lastDrawn)) {
         Paint_ClearBelowPages(lastDrawn);
         v.lastGapPage = lastDrawn;
     }

@@ -2,6 +2,7 @@
 // and the overlays kept across repaints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,31 @@ TEST_F(ViewTest, PageViewFramesThePaperOnTheGapColour) {
                   "FillRect 0 8142 8000 142 8421504", "FillRect 0 142 142 8000 8421504",
                   "FillRect 6142 142 1858 8000 8421504", "Rectangle 132 132 6020 8020",
                   "FillRect 6152 162 20 8000 255", "FillRect 162 8152 6000 20 255"}));
+}
+
+// The window below the last page shows the gap colour after a repaint of
+// the whole view, in page view as in draft view, whatever stood there
+// before (a scrolled-away page, a page now gone).
+TEST_F(ViewTest, AWholeRepaintClearsTheWindowBelowTheLastPage) {
+    for (const bool pageView : {true, false}) {
+        g_view->pageView = pageView;
+        g_screen->width = 8000;
+        PageGeom& g = *g_pageGeom;
+        g.pageHeight = 8000;
+        g.screenPageHeight = 8284;
+        threeLines();
+        g_view->lastGapPage = -1;
+        clearLog();
+        View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+        View_DoFlushRedraw(Interruptible::kNo);
+        const std::string colour = pageView ? "8421504" : "16777215";
+        const std::vector<std::string> fills = logOf({"FillRect"});
+        const std::string below =
+            "FillRect 0 8284 8000 " + std::to_string(g_screen->visibleBottom - 8284) + " " + colour;
+        EXPECT_NE(std::find(fills.begin(), fills.end(), below), fills.end())
+            << (pageView ? "page view" : "draft view") << ": nothing cleared below the page";
+        EXPECT_EQ(g_view->lastGapPage, 0);
+    }
 }
 
 TEST_F(ViewTest, TheOperatingRangeIsTheBlockOrTheWholeText) {
