@@ -356,14 +356,15 @@ void wipe(UploadJob* job) {
     L20_WipeSecret(job->password, sizeof job->password);
 }
 
-void perform(UploadJob& job) {
+// `doc` is the current document, which the page export writes.
+void perform(DocInfo& doc, UploadJob& job) {
     const std::string folder = makeUploadFolder();
     if (folder.empty()) return;
     const std::string stem = Ftp_HashName5(job.remoteName);
     const std::string page = folder + stem + ".htm";
-    const int keptSaved = g_docInfo->saved;
+    const int keptSaved = doc.saved;
     const int ok = Html_ExportDocument(page, kCodeKs, job.withPictures ? 0 : 3);
-    g_docInfo->saved = keptSaved;
+    doc.saved = keptSaved;
     int result = 0;
     if (ok) {
         std::vector<UploadFile> files{{page, job.remoteName}};
@@ -387,11 +388,12 @@ void perform(UploadJob& job) {
 void uploadHandler() {
     auto* job = static_cast<UploadJob*>(Cmd_GetParam());
     if (!job || !Doc_RequireCurrent()) return;
+    DocInfo& doc = g_curDoc->info;
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) {
         std::memset(job, 0, sizeof *job);
         readSettings(job);
-        Params_SetText(job->remoteName, Ftp_RemotePageName(g_docInfo->hasFile ? g_docInfo->path : std::string()));
+        Params_SetText(job->remoteName, Ftp_RemotePageName(doc.hasFile ? doc.path : std::string()));
     }
     if (flags & kPhaseDialog) {
         // Each upload's further files are picked for it alone: files picked
@@ -406,7 +408,7 @@ void uploadHandler() {
         Cmd_SetResult(1);
     }
     if (flags & kPhasePerform) {
-        perform(*job);
+        perform(doc, *job);
         Ftp_ExtraFiles() = {};
         wipe(job);
     }
