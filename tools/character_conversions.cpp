@@ -303,6 +303,10 @@ std::int32_t Conv_KanaRun(Paragraph* para, std::int32_t from, std::int32_t to, s
     return to;
 }
 
+bool Conv_BlockWritable() {
+    return g_curDoc && !(g_curDoc->edit.flags & kEditReadOnly);
+}
+
 void Conv_CaseSelection(std::int32_t kind) {
     if (kind < 0 || kind > 5) return;
     // Types 4 and 5: where a sentence starts (each paragraph's part of the

@@ -57,6 +57,7 @@ bool asked(bool ok) {
 }
 
 void actConvertCase() {
+    if (!Conv_BlockWritable()) return;
     CaseRecord local;
     CaseRecord* rec = recordOr(&local);
     const int flags = Cmd_GetFlags();
@@ -67,6 +68,7 @@ void actConvertCase() {
 }
 
 void actConvertWidth() {
+    if (!Conv_BlockWritable()) return;
     WidthConvRecord local;
     WidthConvRecord* rec = recordOr(&local);
     const int flags = Cmd_GetFlags();
@@ -77,6 +79,7 @@ void actConvertWidth() {
 }
 
 void actConvertKana() {
+    if (!Conv_BlockWritable()) return;
     KanaRecord local;
     KanaRecord* rec = recordOr(&local);
     const int flags = Cmd_GetFlags();
@@ -87,6 +90,7 @@ void actConvertKana() {
 }
 
 void actHanjaToReading() {
+    if (!Conv_BlockWritable()) return;
     ReadingRecord local;
     ReadingRecord* rec = recordOr(&local);
     const int flags = Cmd_GetFlags();
@@ -106,16 +110,19 @@ int fixedIndex(const int* actions, int count) {
 }
 
 void actCaseFixed() {
+    if (!Conv_BlockWritable()) return;
     Conv_CaseSelection(fixedIndex(kActCaseFixed, 6));
     Cmd_SetResult(1);
 }
 
 void actWidthFixed() {
+    if (!Conv_BlockWritable()) return;
     Conv_WidthSelection(Cmd_GetId() == kActToFullWidth ? 1 : 0, kEveryClass);
     Cmd_SetResult(1);
 }
 
 void actKanaFixed() {
+    if (!Conv_BlockWritable()) return;
     Conv_KanaSelection(fixedIndex(kActKanaFixed, 2));
     Cmd_SetResult(1);
 }

@@ -10,6 +10,9 @@
 void QuickFind_CheckLists();
 void Idiom_SaveAndFree();
 
+// The conversions rewrite the block: a read-only document may have one
+// marked, for copying, but keeps its text.
+bool Conv_BlockWritable();
 // The block's letters to a case: 0 upper, 1 lower, 2 swapped, 3 each
 // word's first letter, 4 each sentence's first letter, 5 the same with the
 // rest lower.

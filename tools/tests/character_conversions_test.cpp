@@ -17,17 +17,18 @@
 #include "model/action_phase.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "model/text_edit.h"
 #include "model/tests/model_fixture.h"
+#include "model/text_edit.h"
 #include "platform/charcode/convert.h"
 #include "platform/charcode/internal_code.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/message_box.h"
-#include "tools/tests/ui_environment.h"
 #include "tools/character_conversions.h"
+#include "tools/conversion_actions.h"
 #include "tools/hanja_key.h"
 #include "tools/tests/tools_fixture.h"
+#include "tools/tests/ui_environment.h"
 #include "tools/writing_tools.h"
 
 namespace {
@@ -94,6 +95,32 @@ TEST_F(ConversionTest, CaseTypesChangeOnlyLetters) {
     selectAll();
     Conv_CaseSelection(2);
     EXPECT_EQ(units(), (HString{301, 300, 312, 792, 793}));
+}
+
+// A block marked in a read-only document, for copying, keeps its text
+// whichever conversion command runs on it.
+TEST_F(ConversionTest, AReadOnlyDocumentKeepsItsTextUnderEveryConversion) {
+    Tools_InstallConversionActions();
+    struct Record {
+        std::int32_t mode = 0, range = 255;
+    };
+    for (const int action : {116, 412, 413, 273, 278, 502, 503, 504, 505, 506}) {
+        SCOPED_TRACE(action);
+        setText("abc ｘｙ 漢字 かな");
+        selectAll();
+        g_edit->flags |= kEditReadOnly;
+        Record record;
+        Cmd_Execute(action, kPhasePerform, &record, 0);
+        g_edit->flags &= ~kEditReadOnly;
+        EXPECT_EQ(text(), "abc ｘｙ 漢字 かな");
+        EXPECT_EQ(Cmd_GetLastResult(), 0);
+    }
+    // Writable, the same call converts.
+    setText("abc");
+    selectAll();
+    Record record;
+    ASSERT_EQ(Cmd_Execute(116, kPhasePerform, &record, 0), 1);
+    EXPECT_EQ(text(), "ABC");
 }
 
 TEST_F(ConversionTest, WidthFollowsTheClassesAndKanaShiftStaysInItsBlock) {
