@@ -415,7 +415,9 @@ int Doc_Init(Document* doc, const Document* templ) {
     g_modelEditing->setCaret(doc->info.body, 0);
     g_modelView->invalidate(kRedrawFull, doc->info.body, 0);
     ScrollBar_RequestUpdate(1, 0);
-    doc->caret.deferred |= kUpdAllCaret;
+    // The zoom it took is applied to its window once that shows: a kept
+    // zoom other than 100 % was shown in the box and drawn at 100 %.
+    doc->caret.deferred |= kUpdAllCaret | kUpdZoom;
     doc->info.windowIndex = -1;
     doc->info.saved = 1;
     return 1;

@@ -879,7 +879,8 @@ std::string viewOf(const Document* doc) {
                       ((v.options & kViewGuideLines) ? "on" : "off") + ", marks " +
                       std::to_string(v.markDisplay) + ", unit " +
                       std::to_string(doc->edit.positionUnit) + ", lines and columns " +
-                      std::to_string(doc->edit.showLineColumn) + ", grid";
+                      std::to_string(doc->edit.showLineColumn) + ", drawn at " +
+                      std::to_string(v.scale / 100) + " %, grid";
     for (const std::int32_t g : doc->extra.viewDefaults) out += " " + std::to_string(g);
     return out;
 }
@@ -937,15 +938,15 @@ TEST_F(ProgramTest, ANewDocumentStartsWithTheViewTheUserLeftAtTheLastExit) {
         home_.setEnv("JW_TEST_RUN_HOME", home_.home());
     const std::string firstStart =
         "view: page off, zoom 4/100, pictures shown, guides off, marks 0, unit 0, lines and "
-        "columns 1, grid 0 355 355 0 142 142\n";
+        "columns 1, drawn at 100 %, grid 0 355 355 0 142 142\n";
     const std::string changed =
         "view: page on, zoom 4/200, pictures hidden, guides on, marks 1, unit 1, lines and "
-        "columns 0, grid 2 355 355 1 142 142\n";
+        "columns 0, drawn at 200 %, grid 2 355 355 1 142 142\n";
     EXPECT_EXIT(runProgram({"/q"}, &changeTheView), ExitedWithCode(0),
                 "report:\n" + firstStart + changed + "table guides drawn\nexit: 0\nend");
     const std::string pageOff =
         "view: page off, zoom 4/200, pictures hidden, guides on, marks 1, unit 1, lines and "
-        "columns 0, grid 2 355 355 1 142 142\n";
+        "columns 0, drawn at 200 %, grid 2 355 355 1 142 142\n";
     EXPECT_EXIT(runProgram({"/q"}, &reportTheViewAndANewWindow), ExitedWithCode(0),
                 "report:\n" + changed + pageOff + pageOff + "exit: 0\nend");
 }
