@@ -104,9 +104,8 @@ void placeOn(TextPos from, TextPos to, bool atEnd, bool select) {
 
 int Api_MoveToGetNext(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    // The document the call selected, now the current one.
-    Document* const doc = g_curDoc;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     if (!doc) return 0;
     switch (stepOverControls(*doc, !Dde_IsWord(call.arg(1), "skipctrl"))) {
         case 0:
@@ -126,7 +125,8 @@ int Api_MoveToGetNext(ApiCall& call) {
 
 int Api_MoveToField(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     if (call.arg(1).kind != ArgKind::String) return Dde_BadArgument(call);
     bool code = false, atEnd = false, select = false;
     for (std::size_t i = 2; i <= 4; ++i) {
@@ -136,8 +136,6 @@ int Api_MoveToField(ApiCall& call) {
         atEnd = atEnd || Dde_IsWord(word, "end");
         select = select || Dde_IsWord(word, "select");
     }
-    // The document the call selected, now the current one.
-    Document* const doc = g_curDoc;
     if (!doc || !doc->info.body) return -1;
     NamedCall locate;
     locate.op = NamedOp::kLocate;

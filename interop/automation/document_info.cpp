@@ -74,10 +74,10 @@ void fillFields(Document& doc, ApiCall& call, std::int32_t (&fields)[14]) {
 
 int Api_GetDocumentInfo(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     std::int32_t fields[14] = {};
-    // The document the call selected, now the current one.
-    if (Document* const doc = g_curDoc; doc && doc->info.body && doc->caret.para) fillFields(*doc, call, fields);
+    if (doc && doc->info.body && doc->caret.para) fillFields(*doc, call, fields);
     Reply reply{ReplyKind::Copy, ReplyLayout::FourteenInts, 0, {}, {}, false};
     for (const std::int32_t v : fields) put(reply.data, v);
     Dde_SetReply(call, std::move(reply));

@@ -71,20 +71,20 @@ void setPageView(Document& doc, bool on) {
 
 int Api_GetEnvironment(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     const Toggle* toggle = toggleOf(call.arg(1));
-    const Document* doc = g_curDoc;
     return toggle && doc && toggle->shown(*doc) ? 1 : 0;
 }
 
 int Api_SetEnvironment(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     const DdeArg& value = call.arg(2);
     if (value.kind == ArgKind::Identifier || value.kind == ArgKind::String) return Dde_BadArgument(call);
     // An absent value changes nothing: there is nothing to compare with.
     const Toggle* toggle = toggleOf(call.arg(1));
-    const Document* doc = g_curDoc;
     if (!toggle || value.kind != ArgKind::Number || !doc) return 0;
     if (toggle->shown(*doc) != (value.number != 0)) Cmd_Execute(toggle->action, kRunWithDialog, nullptr, 0);
     return 0;
@@ -92,9 +92,10 @@ int Api_SetEnvironment(ApiCall& call) {
 
 int Api_GetDocumentViewRatio(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    if (!g_curDoc) return -1;
-    Document& doc = *g_curDoc;
+    Document* selected = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &selected)) return -1;
+    if (!selected) return -1;
+    Document& doc = *selected;
     Doc_ComputeZoom(doc.view.zoom);
     const ZoomRec& zoom = doc.view.zoom;
     std::uint32_t word = 0;
@@ -118,9 +119,10 @@ int Api_GetDocumentViewRatio(ApiCall& call) {
 
 int Api_SetDocumentViewRatio(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    if (!g_curDoc) return 0;
-    Document& doc = *g_curDoc;
+    Document* selected = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &selected)) return -1;
+    if (!selected) return 0;
+    Document& doc = *selected;
     ZoomRec& zoom = doc.view.zoom;
     int mode = kZoomPercent;
     std::int32_t percent = zoom.percent;
