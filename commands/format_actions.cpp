@@ -319,11 +319,12 @@ void actParaShapeByIndex() {
     if (flags & kPhaseDefaults) *index = g_caret->para->paraShape;
     Cmd_SetResult(1);
     if (!(flags & kPhasePerform)) return;
-    // An index from outside (a macro, automation) must name a live shape.
+    // An index from outside (a macro, automation) must name a live shape,
+    // and a read-only document keeps the shapes it has.
     const std::int32_t i = *index;
     const bool live = i >= 0 && i < Pool_Capacity(PoolKind::kParaShape) &&
                       (i == 0 || Pool_RefCount(PoolKind::kParaShape, i) > 0);
-    if (!live) {
+    if (!live || (g_edit->flags & kEditReadOnly)) {
         Cmd_SetResult(0);
         return;
     }

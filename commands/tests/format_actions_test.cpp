@@ -319,6 +319,13 @@ TEST_F(FormatActionsTest, AParagraphShapeByIndexGoesToTheBlocksParagraphs) {
     EXPECT_EQ(Para_GetParaShape(p->next)->rightMargin, 700);
     index = 1 << 20;
     EXPECT_EQ(run(527, kPhasePerform, &index), 0) << "an index no shape has";
+    // A read-only document keeps its paragraphs' shapes.
+    const std::int32_t before = p->next->paraShape;
+    index = 0;
+    g_edit->flags |= kEditReadOnly;
+    EXPECT_NE(run(527, kPhasePerform, &index), 1);
+    g_edit->flags &= ~kEditReadOnly;
+    EXPECT_EQ(p->next->paraShape, before);
 }
 
 TEST_F(FormatActionsTest, TheGalleryLoadsTheChosenStyleFile) {
