@@ -45,8 +45,8 @@ int Api_GetVersion(ApiCall&) { return kVersion; }
 
 int Api_GetCaption(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    const Document* doc = g_curDoc;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     Dde_ReplyText(call, Code_Utf8ToHStr(doc ? doc->info.title : std::string()));
     return 0;
 }
@@ -61,16 +61,16 @@ int Api_SetCaption(ApiCall& call) {
 
 int Api_GetFilename(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    const Document* doc = g_curDoc;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     Dde_ReplyText(call, Code_Utf8ToHStr(doc ? doc->info.path : std::string()));
     return 0;
 }
 
 int Api_CheckModified(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    const Document* doc = g_curDoc;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     if (!doc) return 0;
     const std::int32_t saved = doc->info.saved;
     return saved == 0 ? 1 : saved == 1 ? 0 : 2;
@@ -78,10 +78,10 @@ int Api_CheckModified(ApiCall& call) {
 
 int Api_SetModified(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     const DdeArg& value = call.arg(1);
     if (value.kind != ArgKind::Number && value.kind != ArgKind::Absent) return Dde_BadArgument(call);
-    Document* const doc = g_curDoc;
     if (!doc) return 0;
     const std::int32_t number = value.kind == ArgKind::Number ? value.number : 1;
     if (number == 0) Edit_SetModifiedState(1);
@@ -184,13 +184,14 @@ int Api_SetBackgroundPic(ApiCall& call) {
 
 int Api_CreatePageImage(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     const DdeArg& file = call.arg(1);
     if (file.kind != ArgKind::String) return Dde_BadArgument(call);
     const std::string path = Dde_ArgToSystem(file);
     if (path.empty()) return Dde_BadArgument(call);
     const auto numberOr = [](const DdeArg& a, int otherwise) { return a.kind == ArgKind::Number ? a.number : otherwise; };
-    if (!g_curDoc || !Preview_RenderToFile(*g_curDoc, numberOr(call.arg(2), 0),
+    if (!doc || !Preview_RenderToFile(*doc, numberOr(call.arg(2), 0),
                                            numberOr(call.arg(3), 16), numberOr(call.arg(4), 200),
                                            path, 1)) {
         call.error = kApiFailed;
