@@ -206,6 +206,17 @@ TEST_F(ControlActionsTest, ThePageNumberPositionIsInsertedAndEditedInPlace) {
     EXPECT_EQ(run(254, kRunWithDialog), 0);
     EXPECT_FALSE(asked);
     EXPECT_EQ(test::textOf(body()), "{20}abc def");
+
+    // A read-only document keeps the control as it is.
+    Caret_DoSetPos(body(), 0);
+    dialogs_.pageNumPos = [](PageNumPosRecord* r) {
+        r->format = 0;
+        return 1;
+    };
+    g_edit->flags |= kEditReadOnly;
+    EXPECT_NE(run(254, kRunWithDialog), 1);
+    g_edit->flags &= ~kEditReadOnly;
+    EXPECT_EQ(firstControl(), (std::vector<HChar>{20, 3, 2, 20}));
 }
 
 TEST_F(ControlActionsTest, HidingOnAPageAndTheOddPageStartArePageNumberControls) {

@@ -153,6 +153,12 @@ int Ctrl_PutRecord(int insert, const HChar* record, std::int32_t units) {
         return 0;
     }
     if (!Doc_RequireCurrent()) return 0;
+    // A read-only document keeps its controls, rewritten from a dialog or
+    // a script as much as typed.
+    if (g_edit->flags & kEditReadOnly) {
+        Model_ErrReadOnly();
+        return 0;
+    }
     Paragraph* para = g_caret->para;
     const std::int32_t at = g_caret->index;
     if (insert) {
