@@ -128,7 +128,8 @@ std::vector<NamedRequest> Dde_FieldRequests(DdeArg& names, std::int32_t defaultO
 
 int Api_GetFieldList(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     const DdeArg& modeArg = call.arg(1);
     if (modeArg.kind == ArgKind::Number || modeArg.kind == ArgKind::String) return Dde_BadArgument(call);
     const int mode = Dde_IsWord(modeArg, "number") ? 1 : Dde_IsWord(modeArg, "count") ? 2 : 0;
@@ -137,7 +138,6 @@ int Api_GetFieldList(ApiCall& call) {
     const bool fieldsOnly = filter.has("exceptcell");
     const bool blockOnly = filter.has("block");
 
-    Document* const doc = g_curDoc;
     NamedCall collect;
     collect.op = NamedOp::kCollect;
     collect.options = kNamedWithTypes;
@@ -180,12 +180,13 @@ int Api_GetFieldList(ApiCall& call) {
 
 int Api_GetFieldText(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     if (call.arg(1).kind != ArgKind::String) return Dde_BadArgument(call);
     NamedCall read;
     read.op = NamedOp::kRead;
     read.requests = Dde_FieldRequests(call.arg(1), 0);
-    runOnBody(g_curDoc, read);
+    runOnBody(doc, read);
     if (matched(read) == 0) return noSuchField(call);
     std::vector<HString> texts;
     for (const NamedRequest& req : read.requests) texts.push_back(req.found ? req.text : HString());
@@ -195,7 +196,8 @@ int Api_GetFieldText(ApiCall& call) {
 
 int Api_PutFieldText(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     if (call.arg(1).kind != ArgKind::String || call.arg(2).kind != ArgKind::String) return Dde_BadArgument(call);
     NamedCall write;
     write.op = NamedOp::kWrite;
@@ -203,13 +205,14 @@ int Api_PutFieldText(ApiCall& call) {
     const std::vector<HString> texts = splitUnits(Dde_ArgToWide(call.arg(2)), true);
     for (std::size_t i = 0; i < write.requests.size(); ++i)
         write.requests[i].text = i < texts.size() ? texts[i] : HString();
-    runOnBody(g_curDoc, write);
+    runOnBody(doc, write);
     return matched(write) == 0 ? noSuchField(call) : 0;
 }
 
 int Api_RenameField(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     if (call.arg(1).kind != ArgKind::String || call.arg(2).kind != ArgKind::String) return Dde_BadArgument(call);
     for (std::size_t i : {std::size_t{3}, std::size_t{4}})
         if (call.arg(i).kind != ArgKind::String && call.arg(i).kind != ArgKind::Absent) return Dde_BadArgument(call);
@@ -236,7 +239,7 @@ int Api_RenameField(ApiCall& call) {
         if (req.withGuide) req.guide = guides[i].substr(0, kFieldTextUnits);
     }
     ForTheCall<bool> noEvents(g_automation.noEvents, true);
-    runOnBody(g_curDoc, rename);
+    runOnBody(doc, rename);
     return matched(rename) == 0 ? noSuchField(call) : 0;
 }
 
@@ -259,18 +262,19 @@ namespace {
 
 // Names at the caret are read and set only where a field could be edited:
 // never in a read-only document, and in a form only inside a click-here
-// field.
-bool fieldNamesUsableHere() {
-    return g_curDoc && !(g_edit->flags & kEditReadOnly) &&
-           (!(g_edit->flags & kEditFieldProtect) || Field_ClickHereAtCaret(nullptr));
+// field. `doc` is the current document, or null for none.
+bool fieldNamesUsableHere(const Document* doc) {
+    return doc && !(doc->edit.flags & kEditReadOnly) &&
+           (!(doc->edit.flags & kEditFieldProtect) || Field_ClickHereAtCaret(nullptr));
 }
 
 }  // namespace
 
 int Api_GetCurFieldName(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    if (!fieldNamesUsableHere()) {
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
+    if (!fieldNamesUsableHere(doc)) {
         call.error = kApiFieldNames;
         return -1;
     }
@@ -285,12 +289,13 @@ int Api_GetCurFieldName(ApiCall& call) {
 
 int Api_SetCurFieldName(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     if (call.arg(1).kind != ArgKind::String) return Dde_BadArgument(call);
     for (std::size_t i : {std::size_t{2}, std::size_t{3}})
         if (call.arg(i).kind != ArgKind::String && call.arg(i).kind != ArgKind::Absent) return Dde_BadArgument(call);
     const NamePlace place = Field_NamePlaceHere(nullptr);
-    if (!fieldNamesUsableHere() || place == NamePlace::kNone ||
+    if (!fieldNamesUsableHere(doc) || place == NamePlace::kNone ||
         !Field_RenameHere(Dde_ArgToWide(call.arg(1)))) {
         call.error = kApiFieldNames;
         return -1;
@@ -308,10 +313,10 @@ int Api_SetCurFieldName(ApiCall& call) {
 
 int Api_SetCellFieldName(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     if (call.arg(1).kind != ArgKind::String) return Dde_BadArgument(call);
     constexpr std::uint32_t kFormMode = 0x8;
-    Document* const doc = g_curDoc;
     if (Field_NamePlaceHere(nullptr) != NamePlace::kCell || !doc || (doc->edit.flags & kFormMode)) {
         call.error = kApiFieldNames;
         return -1;
@@ -361,6 +366,7 @@ int Api_CreateField(ApiCall& call) {
 
 int Api_CheckCBlockRect(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    return g_curDoc && Block_HasCellBlock() && Tbl_SelectionIsWholeRowOrColumn() ? 1 : 0;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
+    return doc && Block_HasCellBlock() && Tbl_SelectionIsWholeRowOrColumn() ? 1 : 0;
 }
