@@ -307,7 +307,9 @@ int Field_GetProps(FieldProps* props) {
 }
 
 int Field_SetProps(const FieldProps& props, int refresh) {
-    if (!g_curDoc) return 0;
+    // The field dialogs and scripts write fields back: never into a
+    // read-only document.
+    if (!g_curDoc || (g_edit->flags & kEditReadOnly)) return 0;
     TextPos begin;
     HChar* unit = Field_AtCaret(&begin);
     FieldObj* f = unit ? Field_Object(unit) : nullptr;

@@ -104,6 +104,14 @@ TEST_F(NamedFieldsTest, APairedFieldsPropertiesGoIntoTheRecordAndBack) {
     EXPECT_EQ(Field_SetProps(props, 1), 0);
     EXPECT_EQ(fieldUtf8(Field_Object(Para_Text(head) + 1)->name), "what");
 
+    // A read-only document keeps its fields as they are.
+    props.kind = kFieldPairedValue;
+    props.name = units("other");
+    g_edit->flags |= kEditReadOnly;
+    EXPECT_EQ(Field_SetProps(props, 1), 0);
+    g_edit->flags &= ~kEditReadOnly;
+    EXPECT_EQ(fieldUtf8(Field_Object(Para_Text(head) + 1)->name), "what");
+
     // The caret on the begin itself, or outside any field.
     g_modelEditing->setCaret(head, 1);
     EXPECT_EQ(Field_GetProps(&props), 1);
