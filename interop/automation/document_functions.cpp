@@ -386,11 +386,10 @@ int Api_Quit(ApiCall& call) {
 
 int Api_GetText(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     const DdeArg& mode = call.arg(1);
     const bool selection = Dde_IsWord(mode, "selection");
-    // The document the call selected, now the current one.
-    Document* const doc = g_curDoc;
     // The word and the run after the caret need a caret.
     if (!doc && !selection && !Dde_IsWord(mode, "range")) return -1;
     if (Dde_IsWord(mode, "word")) {
