@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <clocale>
 #include <functional>
 #include <string>
@@ -47,14 +48,17 @@ class CharAttrDialogTest : public DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        kor_ = L20_FontTable(kGroupKor);
-        eng_ = L20_FontTable(kGroupEng);
+        // Every group is set, so that faces another test left in a group
+        // do not join the dialog's global table.
+        for (int g = 0; g < kFontGroups; ++g) {
+            kept_[g] = L20_FontTable(g);
+            L20_SetFontTable(g, {});
+        }
         L20_SetFontTable(kGroupKor, {"KorA", "KorB"});
         L20_SetFontTable(kGroupEng, {"LatinA", "KorB"});
     }
     void TearDown() override {
-        L20_SetFontTable(kGroupKor, kor_);
-        L20_SetFontTable(kGroupEng, eng_);
+        for (int g = 0; g < kFontGroups; ++g) L20_SetFontTable(g, kept_[g]);
         DialogTest::TearDown();
     }
 
@@ -77,7 +81,7 @@ class CharAttrDialogTest : public DialogTest {
         }
     }
 
-    std::vector<std::string> kor_, eng_;
+    std::array<std::vector<std::string>, kFontGroups> kept_;
 };
 
 TEST_F(CharAttrDialogTest, ShowsTheRecordAndGivesBackWhatIsChanged) {
