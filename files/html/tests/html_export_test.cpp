@@ -62,6 +62,12 @@ class HtmlExportTest : public TextTest {
         fs::create_directories(file("in"));
         ASSERT_EQ(L20_PicWritePic(file("in/red.png"), bitmap, "PNG"), 1);
         ASSERT_EQ(L20_PicWritePic(file("in/photo.jpg"), bitmap, "JPG"), 1);
+        // Wide enough for its words to stand under it as a caption.
+        PicBitmap wide;
+        wide.width = 120;
+        wide.height = 90;
+        wide.argb.assign(120 * 90, 0xFFCC3333u);
+        ASSERT_EQ(L20_PicWritePic(file("in/square.png"), wide, "PNG"), 1);
     }
 
     static int L20_PicWritePic(const std::string& path, const PicBitmap& b, const char* format) {
@@ -352,7 +358,7 @@ TEST_F(HtmlExportTest, LinksHeadingsListsAndPictureWordsGoOutAgain) {
         "<html><body><h1>Title</h1>"
         "<p>See <a href=\"https://example.com/a?b=1&amp;c=2\">the site</a> now.</p>"
         "<ul><li>one</li><li>two<ol><li>inner</li></ol></li></ul><h2>Next</h2>"
-        "<p><img src=\"red.png\" alt=\"A red square\"></p></body></html>");
+        "<p><img src=\"square.png\" alt=\"A red square\"></p></body></html>");
     const auto shape = [] {
         std::vector<std::string> out;
         for (Paragraph* p = g_docInfo->body; p;) {
@@ -421,7 +427,7 @@ std::string pandocNative(const std::string& path) {
 // reads the saved page as it reads the page itself. The one difference
 // is a picture's words, which come back also as its caption's paragraph
 // after it, and its size, which the saved page states (the picture's
-// pixels, 4 x 3).
+// pixels, 120 x 90).
 TEST_F(HtmlExportTest, PandocReadsTheSavedPageAsThePageItself) {
     struct Case {
         const char* name;
@@ -439,7 +445,7 @@ TEST_F(HtmlExportTest, PandocReadsTheSavedPageAsThePageItself) {
          "<ul><li>one</li><li>two <a href=\"t.html\">linked</a><ol><li>inner a</li>"
          "<li>inner b<ul><li>deepest</li></ul></li></ol></li><li>three</li></ul>"
          "<p>between</p><ol start=\"3\"><li>third</li><li>fourth<ol><li>sub</li></ol></li></ol>"},
-        {"picture", "<p>Before.</p><p><img src=\"red.png\" alt=\"A red square\"></p><p>After.</p>"},
+        {"picture", "<p>Before.</p><p><img src=\"square.png\" alt=\"A red square\"></p><p>After.</p>"},
     };
     fs::create_directories(file("out"));
     for (const Case& c : cases) {
@@ -452,7 +458,7 @@ TEST_F(HtmlExportTest, PandocReadsTheSavedPageAsThePageItself) {
         ASSERT_FALSE(original.empty()) << "pandoc failed";
         std::string saved = pandocNative(path);
         if (std::string(c.name) == "picture") {
-            const std::string size = R"([ ( "width" , "4" ) , ( "height" , "3" ) ])";
+            const std::string size = R"([ ( "width" , "120" ) , ( "height" , "90" ) ])";
             const std::string words = R"([ Str "A" , Space , Str "red" , Space , Str "square" ])";
             const std::string picture = R"(Image ( "" , [] , )" + size + " ) " + words;
             const std::string caption = " , Para " + words;
