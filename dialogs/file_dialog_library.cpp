@@ -640,6 +640,12 @@ LRESULT documentFileHook(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return message == WM_INITDIALOG ? 1 : 0;
 }
 
+// The native document kind's name, as the file dialogs list it.
+std::string nativeKindName() {
+    const std::string kind = L20_LoadResString(L20_CurrentResModule(), RES_TEXT(6550));
+    return kind.substr(0, kind.find('\t'));
+}
+
 }  // namespace
 
 bool Dlg_AskDocumentFile(HWND owner, const char* helpKey, std::string* path) {
@@ -650,8 +656,7 @@ bool Dlg_AskDocumentFile(HWND owner, const char* helpKey, std::string* path) {
             (std::filesystem::path(g_docInfo->path).parent_path() / "*.jwd").string();
         folder.copy(start, sizeof start - 1);
     }
-    const std::string kind = L20_LoadResString(L20_CurrentResModule(), RES_TEXT(6550));
-    const std::string name = kind.substr(0, kind.find('\t'));
+    const std::string name = nativeKindName();
     const FileTypeRow kinds[] = {{name.c_str(), "*.jwd"}};
     FileDialogRecord r;
     r.owner = owner;
@@ -685,8 +690,7 @@ bool DlgUtil_AskPrintDocFile(HWND owner, char* buffer, std::size_t size) {
         const std::string pattern = folder + "*.jwd";
         if (pattern.size() < sizeof start) pattern.copy(start, sizeof start - 1);
     }
-    const std::string kind = L20_LoadResString(L20_CurrentResModule(), RES_TEXT(6550));
-    const std::string name = kind.substr(0, kind.find('\t'));
+    const std::string name = nativeKindName();
     const std::string title = L20_LoadResString(L20_CurrentResModule(), RES_TEXT(40432));
     const FileTypeRow kinds[] = {{name.c_str(), "*.jwd"}};
     std::memset(buffer, 0, size);
