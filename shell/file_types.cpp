@@ -111,7 +111,7 @@ std::string App_DesktopEntry(const std::string& programPath) {
            " /n /o %F\n"
            "Terminal=false\n"
            "Categories=Office;WordProcessor;\n"
-           "MimeType=application/x-jwd;application/x-jwt;application/x-jwd-form;"
+           "MimeType=application/x-jwd;application/x-jwd-form;"
            "application/x-jwd-autosave;application/x-jml;\n"
            "Actions=Open;Print;\n"
            "\n"
@@ -121,6 +121,35 @@ std::string App_DesktopEntry(const std::string& programPath) {
            "Exec=" +
            exec +
            " /n /o %F\n"
+           "\n"
+           "[Desktop Action Print]\n"
+           "Name=Print\n"
+           "Name[ko]=인쇄하기\n"
+           "Exec=" +
+           exec + " /b %f\n";
+}
+
+std::string App_TemplateEntry(const std::string& programPath) {
+    // A template opened from the desktop starts a new document from it
+    // (/t), as the template gallery does, rather than opening the template
+    // itself for editing; it prints as any document. Hidden from the
+    // desktop's menus: it is the program's own entry for one type.
+    const std::string exec = execArgument(programPath);
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=jwdw\n"
+           "GenericName=Word Processor\n"
+           "GenericName[ko]=문서 편집기\n"
+           "Comment=A new document from the template\n"
+           "Comment[ko]=서식 파일로 새 문서 만들기\n"
+           "Icon=jwdw\n"
+           "NoDisplay=true\n"
+           "Exec=" +
+           exec +
+           " /n /o /t %F\n"
+           "Terminal=false\n"
+           "MimeType=application/x-jwt;\n"
+           "Actions=Print;\n"
            "\n"
            "[Desktop Action Print]\n"
            "Name=Print\n"
@@ -159,6 +188,8 @@ void refresh(const char* tool, const fs::path& folder) {
 bool App_WriteDesktopFiles(const std::string& programPath, const std::string& shareDir) {
     const fs::path share = shareDir;
     if (!writeWhole(share / "applications/jwdw.desktop", App_DesktopEntry(programPath))) return false;
+    if (!writeWhole(share / "applications/jwdw-template.desktop", App_TemplateEntry(programPath)))
+        return false;
     if (!writeWhole(share / "mime/packages/jwdw.xml", App_MimePackage())) return false;
     // The icons from the installed data files.
     std::error_code ec;
