@@ -183,7 +183,7 @@ int Ctrl_ExtendedBytes(const HChar* unit, std::vector<std::uint8_t>* out) {
 int Ctrl_ReadExtendedData(HChar* unit, std::uint32_t length) {
     const int code = unit[0];
     std::vector<std::uint8_t> bytes;
-    if (!In_ReadPieces(length, &bytes)) return DocFile_Damaged();
+    if (!g_file.in.readPieces(length, &bytes)) return DocFile_Damaged();
     if (length == 0 && code != kCtrlBookmark && code != kCtrlReference && code != kCtrlField) {
         // An opaque block that was empty stays without a block.
         return 1;
@@ -283,25 +283,25 @@ void getCommon(const std::vector<std::uint8_t>& b, FloatObj* obj) {
 
 bool readHead(std::size_t size, std::vector<std::uint8_t>* head) {
     head->assign(size, 0);
-    return In_Bytes(head->data(), size) == 1;
+    return g_file.in.bytes(head->data(), size) == 1;
 }
 
 // --- Cells ------------------------------------------------------------------------------------
 
 void writeCell(const TableCell& c) {
     const bool full = g_file.trailer || v300();
-    Out_U8(full ? c.col : 0);
-    Out_U8(full ? c.row : 0);
-    Out_U16(static_cast<std::uint16_t>(c.shadeColour));
+    g_file.out.u8(full ? c.col : 0);
+    g_file.out.u8(full ? c.row : 0);
+    g_file.out.u16(static_cast<std::uint16_t>(c.shadeColour));
     for (const std::int32_t v : {c.x, c.y, c.width, c.height, c.neededHeight, c.keptHeight})
-        Out_U16(static_cast<std::uint16_t>(v));
-    Out_U16(full ? c.importSpan : 0);
-    Out_U8(full ? c.fileByte : 1);
-    Out_U8(static_cast<std::uint8_t>(c.vAlign));
-    for (const std::uint8_t b : c.borders) Out_U8(b);
-    Out_U8(static_cast<std::uint8_t>(c.shadePercent));
-    Out_U8(static_cast<std::uint8_t>(c.cellFlags));
-    Out_U8(static_cast<std::uint8_t>(c.skip));
+        g_file.out.u16(static_cast<std::uint16_t>(v));
+    g_file.out.u16(full ? c.importSpan : 0);
+    g_file.out.u8(full ? c.fileByte : 1);
+    g_file.out.u8(static_cast<std::uint8_t>(c.vAlign));
+    for (const std::uint8_t b : c.borders) g_file.out.u8(b);
+    g_file.out.u8(static_cast<std::uint8_t>(c.shadePercent));
+    g_file.out.u8(static_cast<std::uint8_t>(c.cellFlags));
+    g_file.out.u8(static_cast<std::uint8_t>(c.skip));
 }
 
 struct CellCounters {
@@ -310,20 +310,20 @@ struct CellCounters {
 
 void readCell(TableCell* c, CellCounters& counters) {
     const bool full = g_file.trailer != 0;
-    const std::uint8_t col = In_U8(), row = In_U8();
-    const std::uint16_t shade = In_U16();
+    const std::uint8_t col = g_file.in.u8(), row = g_file.in.u8();
+    const std::uint16_t shade = g_file.in.u16();
     c->shadeColour = shade > 7 ? 0 : shade;
     for (std::int32_t* v : {&c->x, &c->y, &c->width, &c->height, &c->neededHeight, &c->keptHeight})
-        *v = In_U16();
-    const std::uint16_t span = In_U16();
-    const std::uint8_t fileByte = In_U8();
+        *v = g_file.in.u16();
+    const std::uint16_t span = g_file.in.u16();
+    const std::uint8_t fileByte = g_file.in.u8();
     c->importSpan = full ? span : 0;
     c->fileByte = full ? fileByte : 0;
-    c->vAlign = In_U8();
-    for (std::uint8_t& b : c->borders) b = In_U8();
-    c->shadePercent = In_U8();
-    c->cellFlags = In_U8();
-    c->skip = In_U8();
+    c->vAlign = g_file.in.u8();
+    for (std::uint8_t& b : c->borders) b = g_file.in.u8();
+    c->shadePercent = g_file.in.u8();
+    c->cellFlags = g_file.in.u8();
+    c->skip = g_file.in.u8();
     c->inUse = 1;
     if (full && (col || row)) {
         c->col = col;
@@ -362,7 +362,7 @@ int writeBox(const FloatObj& obj) {
     if (linked) g_file.linkButtons.push_back(const_cast<FloatObj*>(&obj));
     if (v300() && obj.box.kind == kBoxTable) g_file.tables.push_back(const_cast<FloatObj*>(&obj));
     put16(b, 80, static_cast<std::int32_t>(obj.box.cells.size()));
-    Out_Bytes(b.data(), b.size());
+    g_file.out.bytes(b.data(), b.size());
     for (const TableCell& cell : obj.box.cells) writeCell(cell);
     for (const TableCell& cell : obj.box.cells)
         if (!DocFile_WriteRing(cell.text)) return 0;
@@ -397,7 +397,7 @@ int readBox(FloatObj* obj) {
     }
     obj->fileHead = b;
     const std::uint16_t cells = get16(b, 80);
-    if (static_cast<std::uint64_t>(cells) * kCellRecordBytes > In_Remaining())
+    if (static_cast<std::uint64_t>(cells) * kCellRecordBytes > g_file.in.remaining())
         return DocFile_Damaged();
     obj->box.cells.resize(cells);
     CellCounters counters;
@@ -405,7 +405,7 @@ int readBox(FloatObj* obj) {
         cell.text = nullptr;
         readCell(&cell, counters);
     }
-    if (!In_Ok() || !Tbl_CheckReadCells(obj)) return DocFile_Damaged();
+    if (!g_file.in.ok() || !Tbl_CheckReadCells(obj)) return DocFile_Damaged();
     for (TableCell& cell : obj->box.cells)
         if (!(cell.text = DocFile_ReadRing())) return 0;
     return (obj->text = DocFile_ReadRing()) != nullptr;
@@ -419,8 +419,8 @@ int writeLine(const FloatObj& obj) {
                                     obj.y2,         obj.lineWidth, obj.keepSpacing};
     for (int i = 0; i < 6; ++i) put16(b, static_cast<std::size_t>(70 + 2 * i), values[i]);
     b[82] = static_cast<std::uint8_t>(obj.line.colour);
-    Out_Bytes(b.data(), b.size());
-    return Out_Ok() ? 1 : 0;
+    g_file.out.bytes(b.data(), b.size());
+    return g_file.out.ok() ? 1 : 0;
 }
 
 int readLine(FloatObj* obj) {
@@ -468,8 +468,8 @@ int writeDrawing300(const FloatObj& obj, std::vector<std::uint8_t>& b) {
     const auto length = static_cast<std::uint32_t>(block.size());
     for (int k = 0; k < 4; ++k)
         b[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (8 * k));
-    Out_Bytes(b.data(), b.size());
-    Out_Bytes(block.data(), block.size());
+    g_file.out.bytes(b.data(), b.size());
+    g_file.out.bytes(block.data(), block.size());
     return DocFile_WriteRing(obj.text);
 }
 
@@ -485,15 +485,15 @@ int writePicture300(const FloatObj& obj) {
                                  (linked ? 4u + kHyperlinkRecordBytes : 0u);
     for (int k = 0; k < 4; ++k)
         b[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (8 * k));
-    Out_Bytes(b.data(), b.size());
+    g_file.out.bytes(b.data(), b.size());
     // The trailer writes the file of an embedded picture.
     Pic_CopyControlData(&obj, nullptr, PicCopy::kWrite);
     if (linked) {
-        Out_U32(kHyperlinkRecordBytes);
+        g_file.out.u32(kHyperlinkRecordBytes);
         std::vector<std::byte> link = obj.pic.link;
         if (!DocFile_XferHyperlinkRecord(0, &link)) return 0;
     }
-    Out_Bytes(obj.pic.data.data(), obj.pic.data.size());
+    g_file.out.bytes(obj.pic.data.data(), obj.pic.data.size());
     return DocFile_WriteRing(obj.text);
 }
 
@@ -519,8 +519,8 @@ int writePicture2x(const FloatObj& obj) {
             b[14] ^= 0x02;
     }
     std::copy_n(image.begin() + kPicValues, 8, b.begin() + kOldPicValues);
-    Out_Bytes(b.data(), b.size());
-    if (g_file.form == Form::k210) Out_Zeros(32);
+    g_file.out.bytes(b.data(), b.size());
+    if (g_file.form == Form::k210) g_file.out.zeros(32);
     return DocFile_WriteRing(obj.text);
 }
 
@@ -541,10 +541,10 @@ int readPicture300(FloatObj* obj) {
     // Names are used as zero-ended texts; the other kinds' bytes are raw.
     if (obj->pic.source <= kPicEmbedded) b[kPicName + kPicNameBytes - 1] = 0;
     obj->fileHead = b;
-    if (length > In_Remaining()) return DocFile_Damaged();
+    if (length > g_file.in.remaining()) return DocFile_Damaged();
     if (obj->pic.source == kPicDrawing) {
         std::vector<std::uint8_t> block;
-        if (!In_ReadPieces(length, &block) || !Native_ReadDrawing(obj, block))
+        if (!g_file.in.readPieces(length, &block) || !Native_ReadDrawing(obj, block))
             return DocFile_Damaged();
         // Its embedded picture fills wait for their files from the trailer.
         Pic_CopyControlData(obj, obj, PicCopy::kRead);
@@ -553,16 +553,16 @@ int readPicture300(FloatObj* obj) {
     // An embedded picture waits for its file from the trailer.
     Pic_CopyControlData(obj, obj, PicCopy::kRead);
     if (length >= 4u + kHyperlinkRecordBytes) {
-        const std::uint32_t marker = In_U32();
+        const std::uint32_t marker = g_file.in.u32();
         if (marker == kHyperlinkRecordBytes) {
             if (!DocFile_XferHyperlinkRecord(1, &obj->pic.link)) return DocFile_Damaged();
             length -= 4u + kHyperlinkRecordBytes;
         } else {
-            In_PutBack(4);
+            g_file.in.putBack(4);
         }
     }
     std::vector<std::uint8_t> data;
-    if (!In_ReadPieces(length, &data)) return DocFile_Damaged();
+    if (!g_file.in.readPieces(length, &data)) return DocFile_Damaged();
     obj->pic.data.assign(reinterpret_cast<const std::byte*>(data.data()),
                          reinterpret_cast<const std::byte*>(data.data()) + data.size());
     if (obj->pic.source == kPicLinked && (obj->flags & kObjSizeFromFile)) {
@@ -581,7 +581,7 @@ int readPicture300(FloatObj* obj) {
 int readPicture2x(FloatObj* obj) {
     std::vector<std::uint8_t> old;
     if (!readHead(kPictureHead2xBytes, &old)) return DocFile_Damaged();
-    if (g_file.form == Form::k210 && !In_Skip(32)) return DocFile_Damaged();
+    if (g_file.form == Form::k210 && !g_file.in.skip(32)) return DocFile_Damaged();
     getCommon(old, obj);
     obj->captionPos = std::min<std::uint16_t>(get16(old, 70), 8);
     obj->pic.source = kPicLinked;
@@ -601,18 +601,18 @@ int readPicture2x(FloatObj* obj) {
 int writeInner(const HChar* unit, CtrlData& data) {
     Paragraph* ring = nullptr;
     if (auto* c = std::get_if<CommentBlock>(&data)) {
-        for (const std::int32_t v : c->values) Out_U16(static_cast<std::uint16_t>(v));
+        for (const std::int32_t v : c->values) g_file.out.u16(static_cast<std::uint16_t>(v));
         ring = c->text;
     } else if (auto* hf = std::get_if<HeadFootBlock>(&data)) {
-        Out_Zeros(8);
-        Out_U8(static_cast<std::uint8_t>(hf->kind));
-        Out_U8(static_cast<std::uint8_t>(hf->scope));
+        g_file.out.zeros(8);
+        g_file.out.u8(static_cast<std::uint8_t>(hf->kind));
+        g_file.out.u8(static_cast<std::uint8_t>(hf->scope));
         ring = hf->text;
     } else if (auto* n = std::get_if<NoteBlock>(&data)) {
-        Out_Zeros(8);
-        Out_U16(static_cast<std::uint16_t>(n->number));
-        Out_U16(static_cast<std::uint16_t>(n->kind));
-        Out_U16(static_cast<std::uint16_t>(n->width));
+        g_file.out.zeros(8);
+        g_file.out.u16(static_cast<std::uint16_t>(n->number));
+        g_file.out.u16(static_cast<std::uint16_t>(n->kind));
+        g_file.out.u16(static_cast<std::uint16_t>(n->width));
         ring = n->text;
     }
     (void)unit;
@@ -623,22 +623,22 @@ int readInner(CtrlData& data) {
     Paragraph** ring = nullptr;
     if (auto* c = std::get_if<CommentBlock>(&data)) {
         std::int32_t values[4];
-        for (std::int32_t& v : values) v = In_U16();
+        for (std::int32_t& v : values) v = g_file.in.u16();
         if (v300() && g_file.trailer >= 2) std::copy_n(values, 4, c->values);
         ring = &c->text;
     } else if (auto* hf = std::get_if<HeadFootBlock>(&data)) {
-        In_Skip(8);
-        hf->kind = In_U8();
-        hf->scope = In_U8();
+        g_file.in.skip(8);
+        hf->kind = g_file.in.u8();
+        hf->scope = g_file.in.u8();
         ring = &hf->text;
     } else if (auto* n = std::get_if<NoteBlock>(&data)) {
-        In_Skip(8);
-        n->number = In_U16();
-        n->kind = In_U16() ? kNoteEndnote : kNoteFootnote;
-        n->width = In_U16();
+        g_file.in.skip(8);
+        n->number = g_file.in.u16();
+        n->kind = g_file.in.u16() ? kNoteEndnote : kNoteFootnote;
+        n->width = g_file.in.u16();
         ring = &n->text;
     }
-    if (!ring || !In_Ok()) return DocFile_Damaged();
+    if (!ring || !g_file.in.ok()) return DocFile_Damaged();
     return (*ring = DocFile_ReadRing()) != nullptr;
 }
 
@@ -687,18 +687,18 @@ int Ctrl_ReadClassicData(HChar* unit) {
 int Native_ControlData(const HChar* src, HChar* dst, int read, int code) {
     if (Ctrl_DataSize(code) == 0) return 0;
     if (read) {
-        if (!In_IsOpen()) return DocFile_Damaged();
+        if (!g_file.in.isOpen()) return DocFile_Damaged();
         dst[0] = static_cast<HChar>(code);
         if (!Ctrl_IsExtended(static_cast<HChar>(code))) return Ctrl_ReadClassicData(dst);
-        return Ctrl_ReadExtendedData(dst, In_U32());
+        return Ctrl_ReadExtendedData(dst, g_file.in.u32());
     }
-    if (!Out_IsOpen()) return 0;
+    if (!g_file.out.isOpen()) return 0;
     if (!Ctrl_IsExtended(static_cast<HChar>(code))) return Ctrl_WriteClassicData(src);
     std::vector<std::uint8_t> bytes;
     if (!Ctrl_ExtendedBytes(src, &bytes)) return 0;
-    Out_U32(static_cast<std::uint32_t>(bytes.size()));
-    Out_Bytes(bytes.data(), bytes.size());
-    return Out_Ok() ? 1 : 0;
+    g_file.out.u32(static_cast<std::uint32_t>(bytes.size()));
+    g_file.out.bytes(bytes.data(), bytes.size());
+    return g_file.out.ok() ? 1 : 0;
 }
 
 // --- Hyperlink and bookmark records ------------------------------------------------------------
@@ -763,13 +763,13 @@ std::vector<std::uint8_t> DocFile_LinkRecordForFile(const std::vector<std::byte>
 int DocFile_XferHyperlinkRecord(int read, std::vector<std::byte>* record) {
     std::vector<std::uint8_t> b(kHyperlinkRecordBytes, 0);
     if (read) {
-        if (!In_Bytes(b.data(), b.size())) return 0;
+        if (!g_file.in.bytes(b.data(), b.size())) return 0;
         *record = DocFile_LinkRecordFromFile(b);
         return 1;
     }
     b = DocFile_LinkRecordForFile(*record);
-    Out_Bytes(b.data(), b.size());
-    return Out_Ok() ? 1 : 0;
+    g_file.out.bytes(b.data(), b.size());
+    return g_file.out.ok() ? 1 : 0;
 }
 
 std::int64_t DocFile_HyperlinkRecordsSize(std::int64_t n) {

@@ -23,9 +23,9 @@ class NativeDrawingForm final : public DrawFileForm {
         return written(DocFile_WriteRing(list) != 0, out);
     }
     Paragraph* readText(std::span<const std::uint8_t> bytes) override {
-        In_PushMemory(std::as_bytes(bytes));
+        g_file.in.pushMemory(std::as_bytes(bytes));
         Paragraph* list = DocFile_ReadRing();
-        In_PopMemory();
+        g_file.in.popMemory();
         return list;
     }
     bool writeLink(const std::vector<std::byte>& record, std::vector<std::uint8_t>* out) override {
@@ -33,18 +33,18 @@ class NativeDrawingForm final : public DrawFileForm {
         return written(DocFile_XferHyperlinkRecord(0, &copy) != 0, out);
     }
     bool readLink(std::span<const std::uint8_t> bytes, std::vector<std::byte>* record) override {
-        In_PushMemory(std::as_bytes(bytes));
+        g_file.in.pushMemory(std::as_bytes(bytes));
         const int ok = DocFile_XferHyperlinkRecord(1, record);
-        In_PopMemory();
+        g_file.in.popMemory();
         return ok != 0;
     }
-    bool opened() { return Out_PushMemory() != 0; }
+    bool opened() { return g_file.out.pushMemory() != 0; }
 
   private:
     // Runs after the write into a pushed memory output.
     static bool written(bool ok, std::vector<std::uint8_t>* out) {
         std::vector<std::byte> bytes;
-        ok = Out_PopMemory(&bytes) && ok;
+        ok = g_file.out.popMemory(&bytes) && ok;
         if (ok) {
             out->resize(bytes.size());
             std::memcpy(out->data(), bytes.data(), bytes.size());

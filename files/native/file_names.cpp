@@ -1,5 +1,6 @@
 // File names and paths.
 #include "files/native/file_names.h"
+#include "files/native/native_state.h"
 
 #include <algorithm>
 #include <cctype>
@@ -506,7 +507,7 @@ int DocFile_MayReplace(const std::string& path, Overwrite mode) {
 int DocFile_OpenForWrite(const std::string& askPath, const std::string& createPath,
                          Overwrite mode) {
     if (!DocFile_MayReplace(askPath, mode)) return 0;
-    return Out_OpenFile(createPath);
+    return g_file.out.openFile(createPath);
 }
 
 // --- Questions ---------------------------------------------------------------------------------

@@ -253,12 +253,12 @@ void Info_Encode(const DocFileInfoRec& rec, std::uint8_t* b) {
 int DocFile_ReadHeaderAndInfo(int first, int* index, DocFileInfoRec* rec) {
     std::uint8_t sig[kSignatureBytes];
     std::uint8_t block[kInfoBlockBytes];
-    In_Seek(0);
-    if (In_Bytes(sig, sizeof sig)) {
+    g_file.in.seek(0);
+    if (g_file.in.bytes(sig, sizeof sig)) {
         for (int i = std::max(first, 0); i <= kSigDoc200; ++i) {
             for (const int candidate : {i, i + 6}) {
                 if (!DocFile_SignatureMatches(sig, candidate)) continue;
-                if (!In_Bytes(block, sizeof block)) break;
+                if (!g_file.in.bytes(block, sizeof block)) break;
                 Info_Decode(block, rec);
                 if (Form_OfSignature(candidate) == Form::k200)
                     rec->setup[kPsPaperKind] = Paper_KindFromV20(rec->setup[kPsPaperKind]);
@@ -267,7 +267,7 @@ int DocFile_ReadHeaderAndInfo(int first, int* index, DocFileInfoRec* rec) {
             }
         }
     }
-    In_Seek(0);
+    g_file.in.seek(0);
     return 0;
 }
 
@@ -277,6 +277,6 @@ void DocFile_WriteHeaderAndInfo(int index, const DocFileInfoRec& rec) {
         copy.setup[kPsPaperKind] = Paper_KindToV20(copy.setup[kPsPaperKind]);
     std::uint8_t block[kInfoBlockBytes];
     Info_Encode(copy, block);
-    Out_Bytes(DocFile_Signature(index), kSignatureBytes);
-    Out_Bytes(block, sizeof block);
+    g_file.out.bytes(DocFile_Signature(index), kSignatureBytes);
+    g_file.out.bytes(block, sizeof block);
 }

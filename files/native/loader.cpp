@@ -94,7 +94,7 @@ bool Sig_IsStyleFile(int sig) {
 // --- Header ----------------------------------------------------------------------------------
 
 int DocFile_ReadHeaderSetup(std::int32_t flags) {
-    In_ResetLayers();
+    g_file.in.resetLayers();
     if (!DocFile_ReadHeaderAndInfo(kSigDoc300, &g_file.sig, &g_file.info)) return 0;
     const int kind = Kind_OfFlags(flags);
     g_file.form = Form_OfSignature(g_file.sig);
@@ -132,8 +132,8 @@ int DocFile_ReadHeaderSetup(std::int32_t flags) {
 
 int DocFile_ReadSummaryBlock(int kind) {
     HChar values[kSummaryBytes / 2];
-    for (HChar& v : values) v = In_U16();
-    if (!In_Ok()) return DocFile_Damaged();
+    for (HChar& v : values) v = g_file.in.u16();
+    if (!g_file.in.ok()) return DocFile_Damaged();
     std::uint8_t comment[24];
     Info_Comment(g_file.info.setup, comment);
     if (g_file.form == Form::k200 && values[0] < 32 && comment[0] != 0) {
@@ -165,27 +165,27 @@ int DocFile_ReadSummaryBlock(int kind) {
 int DocFile_ReadExtraInfo(int kind, std::int32_t length) {
     if (g_file.form == Form::k200 || length == 0) return 1;
     const bool keep = kind == kLoadOpen || (kind == kLoadInsert && g_docInfo->keptBlock.empty());
-    if (!keep) return In_Skip(static_cast<std::uint64_t>(length)) ? 1 : DocFile_Damaged();
+    if (!keep) return g_file.in.skip(static_cast<std::uint64_t>(length)) ? 1 : DocFile_Damaged();
     std::int32_t left = length;
     std::vector<std::byte> kept;
     while (left >= 4) {
-        const std::uint16_t id = In_U16();
-        const std::uint16_t size = In_U16();
+        const std::uint16_t id = g_file.in.u16();
+        const std::uint16_t size = g_file.in.u16();
         left -= 4;
-        if (!In_Ok() || size > left) return DocFile_Damaged();
+        if (!g_file.in.ok() || size > left) return DocFile_Damaged();
         std::vector<std::byte> record(4u + size);
         const std::uint8_t head[4] = {
             static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
             static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8)};
         std::memcpy(record.data(), head, 4);
-        if (!In_Bytes(record.data() + 4, size)) return DocFile_Damaged();
+        if (!g_file.in.bytes(record.data() + 4, size)) return DocFile_Damaged();
         left -= size;
         // Bookmarks and reference targets are rebuilt from the text.
         if (id == 1 || id == 2) continue;
         if (g_docInfo->keptBlock.size() + kept.size() + record.size() < 0xFFFF)
             kept.insert(kept.end(), record.begin(), record.end());
     }
-    if (left != 0 && !In_Skip(static_cast<std::uint64_t>(left))) return DocFile_Damaged();
+    if (left != 0 && !g_file.in.skip(static_cast<std::uint64_t>(left))) return DocFile_Damaged();
     g_docInfo->keptBlock.insert(g_docInfo->keptBlock.end(), kept.begin(), kept.end());
     return 1;
 }
@@ -193,12 +193,13 @@ int DocFile_ReadExtraInfo(int kind, std::int32_t length) {
 // --- Tables ----------------------------------------------------------------------------------
 
 int DocFile_ReadTables(int kind) {
-    if (!In_BodyStart()) return 0;
-    if (g_file.form != Form::k200 && (g_file.info.compressed & 1) && !In_Inflate(true)) return 0;
+    if (!g_file.in.bodyStart()) return 0;
+    if (g_file.form != Form::k200 && (g_file.info.compressed & 1) && !g_file.in.inflate(true))
+        return 0;
     if (g_file.pwdState == kPwdEncoded || g_file.pwdState == kPwdEarlier) {
         const PwdEncoding encoding =
             g_file.pwdState == kPwdEncoded ? PwdEncoding::kCurrent : PwdEncoding::kEarlier;
-        if (!In_SetPassword(g_file.password, encoding) || !In_Skip(kEncodedFiller))
+        if (!g_file.in.setPassword(g_file.password, encoding) || !g_file.in.skip(kEncodedFiller))
             return DocFile_Damaged();
     }
     if (!DocFile_ReadFontLists()) return 0;
@@ -335,7 +336,7 @@ bool readAll(LoadRun& run) {
         if (g_file.silent) return true;
         if (!DocFile_CheckPassword(g_file.loadFlags)) return false;
     }
-    if (!In_Seek(kAfterInfoBlock) || !DocFile_ReadSummaryBlock(run.kind) ||
+    if (!g_file.in.seek(kAfterInfoBlock) || !DocFile_ReadSummaryBlock(run.kind) ||
         !DocFile_ReadExtraInfo(run.kind, g_file.info.extraLength) || !DocFile_ReadTables(run.kind))
         return false;
     if (run.kind != kLoadStyles && !readParagraphs(run)) return false;
@@ -422,14 +423,14 @@ int DocFile_Load(const std::string& path, std::int32_t flags, const LoadOptions&
     } else {
         run.after = g_docInfo->body->next;  // what follows the paragraphs read
     }
-    if (!In_OpenFile(path) || In_Length() == 0) {
-        const bool empty = In_IsOpen();
-        In_Close();
+    g_file = NativeFile{};
+    if (!g_file.in.openFile(path) || g_file.in.length() == 0) {
+        const bool empty = g_file.in.isOpen();
+        g_file.in.close();
         const bool rejoined = run.kind != kLoadInsert || Para_MergeNextMain(run.before, 0);
         return empty && rejoined ? 1 : 0;
     }
     L20_BusyBeginWait(1);
-    g_file = NativeFile{};
     g_file.path = path;
     g_file.loadFlags = flags;
     g_file.silent = options.silent;
@@ -462,7 +463,7 @@ int DocFile_Load(const std::string& path, std::int32_t flags, const LoadOptions&
     } else {
         run.snapshot.drop();
     }
-    In_Close();
+    g_file.in.close();
     if (!g_file.silent && run.kind != kLoadStyles) {
         if (g_file.relayout) Doc_Relayout();
         if (ok) breakLinesAgain();

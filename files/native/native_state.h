@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/native/byte_io.h"
 #include "model/marks/field_names.h"
 #include "model/page_setup.h"
 #include "model/shapes.h"
@@ -110,6 +111,9 @@ using WriteHook = std::function<void(const char* point)>;
 
 struct NativeFile {
     std::string path;
+    // The file's bytes, each over a stream of its own.
+    NativeInput in;
+    NativeOutput out;
     // Reading.
     std::int32_t loadFlags = 0;
     int sig = 0;

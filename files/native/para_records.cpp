@@ -74,7 +74,7 @@ std::int32_t formLength(HChar code) {
 
 void DocFile_WriteStyleTable(const StyleTable& styles) {
     const std::int32_t count = std::min(styles.count, g_file.styleLimit);
-    Out_U16(static_cast<std::uint16_t>(count));
+    g_file.out.u16(static_cast<std::uint16_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         const StyleEntry& e = styles.entries[i];
         // Names are stored in the format's byte code, as face names are.
@@ -85,7 +85,7 @@ void DocFile_WriteStyleTable(const StyleTable& styles) {
             const std::string stored = Style_StoredName(e.name);
             std::memcpy(name, stored.data(), std::min(stored.size(), sizeof name - 1));
         }
-        Out_Bytes(name, sizeof name);
+        g_file.out.bytes(name, sizeof name);
         CharShape_WriteRecord(*CharShape_Get(e.charShape));
         ParaShape_WriteRecord(*ParaShape_Get(e.paraShape));
     }
@@ -121,8 +121,8 @@ int DocFile_ReadStyleTable(int kind) {
     StyleTable& table = g_curDoc->styles;
     const std::int32_t before = table.count;
     if (kind == kLoadOpen) cutStyleTable(table, 1);
-    const std::uint16_t count = In_U16();
-    if (!In_Ok() || count < 1 || count > kStyleSlots) return DocFile_Damaged();
+    const std::uint16_t count = g_file.in.u16();
+    if (!g_file.in.ok() || count < 1 || count > kStyleSlots) return DocFile_Damaged();
     g_file.styleMap.fill(0);
     // Inserted text keeps the document's own definitions; a style file
     // replaces them; an opened document brings its own.
@@ -138,7 +138,7 @@ int DocFile_ReadStyleTable(int kind) {
     for (int i = 0; i < count; ++i) {
         StyleEntry entry;
         char stored[kStoredStyleNameBytes] = {};
-        In_Bytes(stored, sizeof stored);
+        g_file.in.bytes(stored, sizeof stored);
         Utf8_CopyCut(Style_NameOfStored(std::string_view(stored, sizeof stored)), entry.name,
                      kStyleNameBytes);
         // The file's first style is the document's first style, whatever
@@ -154,7 +154,7 @@ int DocFile_ReadStyleTable(int kind) {
         TabSet tabs;
         CharShape_ReadRecord(&cs);
         ParaShape_ReadRecord(&ps, &tabs);
-        if (!In_Ok()) {
+        if (!g_file.in.ok()) {
             dropRead();
             if (kind != kLoadStyles) cutStyleTable(table, before);
             return DocFile_Damaged();
@@ -243,40 +243,40 @@ FormText formTextOf(const Paragraph* para) {
 }
 
 void writeHead(const Paragraph* para, const FormText& ft, bool sameShape, bool perChar) {
-    Out_U8(sameShape ? 1 : 0);
-    Out_U16(static_cast<std::uint16_t>(ft.units.size()));
-    Out_U16(static_cast<std::uint16_t>(para->lineCount));
-    Out_U8(perChar ? 1 : 0);
-    Out_U8(static_cast<std::uint8_t>(para->breakFlags));
-    Out_U32(ft.ctrlBits);
+    g_file.out.u8(sameShape ? 1 : 0);
+    g_file.out.u16(static_cast<std::uint16_t>(ft.units.size()));
+    g_file.out.u16(static_cast<std::uint16_t>(para->lineCount));
+    g_file.out.u8(perChar ? 1 : 0);
+    g_file.out.u8(static_cast<std::uint8_t>(para->breakFlags));
+    g_file.out.u32(ft.ctrlBits);
     const std::int32_t style =
         g_file.stylesAsZero || para->style < 0 || para->style >= g_file.styleLimit ? 0
                                                                                    : para->style;
-    Out_U8(static_cast<std::uint8_t>(style));
+    g_file.out.u8(static_cast<std::uint8_t>(style));
 }
 
 void writeLines(const Paragraph* para, const FormText& ft) {
     for (std::int32_t n = 0; n < para->lineCount; ++n) {
         const LineRec& line = *Para_GetLine(para, n);
         const std::int32_t start = std::min<std::int32_t>(line.start, para->length);
-        Out_U16(static_cast<std::uint16_t>(ft.position[static_cast<std::size_t>(start)]));
-        Out_U16(static_cast<std::uint16_t>(line.extraPerBlank));
-        Out_U16(static_cast<std::uint16_t>(line.height));
-        Out_U16(static_cast<std::uint16_t>(line.top));
-        Out_U16(static_cast<std::uint16_t>(line.textLeft));
-        Out_U16(static_cast<std::uint16_t>(line.leftLimit));
+        g_file.out.u16(static_cast<std::uint16_t>(ft.position[static_cast<std::size_t>(start)]));
+        g_file.out.u16(static_cast<std::uint16_t>(line.extraPerBlank));
+        g_file.out.u16(static_cast<std::uint16_t>(line.height));
+        g_file.out.u16(static_cast<std::uint16_t>(line.top));
+        g_file.out.u16(static_cast<std::uint16_t>(line.textLeft));
+        g_file.out.u16(static_cast<std::uint16_t>(line.leftLimit));
         const std::uint8_t low = static_cast<std::uint8_t>(line.flags);
-        Out_U16(low ? static_cast<std::uint16_t>(0x8000 | low)
-                    : static_cast<std::uint16_t>(line.rightLimit));
+        g_file.out.u16(low ? static_cast<std::uint16_t>(0x8000 | low)
+                           : static_cast<std::uint16_t>(line.rightLimit));
     }
 }
 
 void writeShapes(const FormText& ft) {
     for (std::size_t k = 0; k < ft.shapes.size(); ++k) {
         if (k > 0 && ft.shapes[k] == ft.shapes[k - 1]) {
-            Out_U8(1);
+            g_file.out.u8(1);
         } else {
-            Out_U8(0);
+            g_file.out.u8(0);
             CharShape_WriteRecord(*CharShape_Get(ft.shapes[k]));
         }
     }
@@ -296,25 +296,25 @@ int writeText(const Paragraph* para, const FormText& ft) {
             std::vector<std::uint8_t> data;
             if (!Ctrl_ExtendedBytes(text + ft.memIndex[nextCtrl], &data)) return 0;
             const auto n = static_cast<std::uint32_t>(data.size());
-            Out_U16(u);
-            Out_U16(static_cast<std::uint16_t>(n & 0xFFFF));
-            Out_U16(static_cast<std::uint16_t>(n >> 16));
-            Out_U16(u);
-            Out_Bytes(data.data(), data.size());
+            g_file.out.u16(u);
+            g_file.out.u16(static_cast<std::uint16_t>(n & 0xFFFF));
+            g_file.out.u16(static_cast<std::uint16_t>(n >> 16));
+            g_file.out.u16(u);
+            g_file.out.bytes(data.data(), data.size());
             ++nextCtrl;
             k += 4;
             continue;
         }
-        Out_U16(scramble ? Pwd_ScrambleUnit(static_cast<HChar>(u ^ k)) : u);
+        g_file.out.u16(scramble ? Pwd_ScrambleUnit(static_cast<HChar>(u ^ k)) : u);
         for (std::int32_t j = 1; j < len && k + static_cast<std::size_t>(j) < ft.units.size(); ++j)
-            Out_U16(ft.units[k + static_cast<std::size_t>(j)]);
+            g_file.out.u16(ft.units[k + static_cast<std::size_t>(j)]);
         if (dataHere) {
             if (!Ctrl_WriteClassicData(text + ft.memIndex[nextCtrl])) return 0;
             ++nextCtrl;
         }
         k += static_cast<std::size_t>(len);
     }
-    return Out_Ok() ? 1 : 0;
+    return g_file.out.ok() ? 1 : 0;
 }
 
 }  // namespace
@@ -335,7 +335,7 @@ int Native_WritePara(Paragraph* para, std::int32_t ordinal) {
 }
 
 void DocFile_WriteEndRecord() {
-    Out_Zeros(static_cast<std::size_t>(kParaHeadBytes + CharShapeRecord_Size()));
+    g_file.out.zeros(static_cast<std::size_t>(kParaHeadBytes + CharShapeRecord_Size()));
 }
 
 int DocFile_WriteRing(Paragraph* head) {
@@ -348,7 +348,7 @@ int DocFile_WriteRing(Paragraph* head) {
         } while (p != head);
     }
     DocFile_WriteEndRecord();
-    return Out_Ok() ? 1 : 0;
+    return g_file.out.ok() ? 1 : 0;
 }
 
 // --- Reading paragraphs ----------------------------------------------------------------------
@@ -383,13 +383,13 @@ Paragraph* newReadPara(Paragraph* after, std::int32_t length, std::int32_t lines
 
 ParaHead readHead() {
     ParaHead h;
-    h.sameShape = In_U8();
-    h.length = In_U16();
-    h.lines = In_U16();
-    h.perChar = In_U8();
-    h.flags = In_U8();
-    h.ctrlBits = In_U32();
-    h.style = In_U8();
+    h.sameShape = g_file.in.u8();
+    h.length = g_file.in.u16();
+    h.lines = g_file.in.u16();
+    h.perChar = g_file.in.u8();
+    h.flags = g_file.in.u8();
+    h.ctrlBits = g_file.in.u32();
+    h.style = g_file.in.u8();
     return h;
 }
 
@@ -406,28 +406,28 @@ std::int32_t styleOfHead(const ParaHead& h) {
 bool readLines(Paragraph* para, std::int32_t count, std::int32_t length) {
     for (std::int32_t n = 0; n < count; ++n) {
         LineRec& line = *Para_GetLine(para, n);
-        line.start = In_U16();
-        line.extraPerBlank = static_cast<std::int16_t>(In_U16());
-        line.height = static_cast<std::int16_t>(In_U16());
-        line.top = static_cast<std::int16_t>(In_U16());
-        line.textLeft = static_cast<std::int16_t>(In_U16());
-        line.leftLimit = static_cast<std::int16_t>(In_U16());
-        line.rightLimit = static_cast<std::int16_t>(In_U16());
+        line.start = g_file.in.u16();
+        line.extraPerBlank = static_cast<std::int16_t>(g_file.in.u16());
+        line.height = static_cast<std::int16_t>(g_file.in.u16());
+        line.top = static_cast<std::int16_t>(g_file.in.u16());
+        line.textLeft = static_cast<std::int16_t>(g_file.in.u16());
+        line.leftLimit = static_cast<std::int16_t>(g_file.in.u16());
+        line.rightLimit = static_cast<std::int16_t>(g_file.in.u16());
         line.gapHeight = 0;
         line.extraPerChar = kExtraNotComputed;
         line.flags = 0;
         if (n == 0) line.start = 0;
         if (line.start >= length && length > 0 && n > 0) return false;
     }
-    return In_Ok();
+    return g_file.in.ok();
 }
 
 bool readShapes(Paragraph* para) {
     std::uint16_t* shapes = Para_Shapes(para);
     std::uint16_t current = static_cast<std::uint16_t>(para->charShape);
     for (std::int32_t i = 0; i < para->length; ++i) {
-        const std::uint8_t same = In_U8();
-        if (!In_Ok()) return false;
+        const std::uint8_t same = g_file.in.u8();
+        if (!g_file.in.ok()) return false;
         if (!same || i == 0) {
             CharShape cs;
             CharShape_ReadRecord(&cs);
@@ -437,11 +437,11 @@ bool readShapes(Paragraph* para) {
         }
         shapes[i] = current;
     }
-    return In_Ok();
+    return g_file.in.ok();
 }
 
 HChar readUnit(std::int32_t pos) {
-    HChar u = In_U16();
+    HChar u = g_file.in.u16();
     if (g_file.pwdState == kPwdScrambled) u = static_cast<HChar>(Pwd_UnscrambleUnit(u) ^ pos);
     return u;
 }
@@ -456,7 +456,7 @@ bool readText(Paragraph* para, std::int32_t* done) {
     *done = 0;
     while (i < length) {
         HChar u = readUnit(i);
-        if (!In_Ok()) return false;
+        if (!g_file.in.ok()) return false;
         if (!Ctrl_IsControl(u)) {
             text[i++] = isV20() ? V20_SwapUnit(u) : u;
             *done = i;
@@ -473,10 +473,10 @@ bool readText(Paragraph* para, std::int32_t* done) {
         }
         text[i] = u;
         for (std::int32_t k = 1; k < len; ++k) {
-            const HChar v = In_U16();
+            const HChar v = g_file.in.u16();
             text[i + k] = isV20() ? V20_SwapUnit(v) : v;
         }
-        if (!In_Ok()) return false;
+        if (!g_file.in.ok()) return false;
         if (Ctrl_DataSize(u) != 0 && len >= 4) {
             const std::uint32_t extLength = static_cast<std::uint32_t>(text[i + 1]) |
                                             (static_cast<std::uint32_t>(text[i + 2]) << 16);
@@ -568,22 +568,22 @@ void discardRead(Paragraph* para, std::int32_t done) {
 int Native_ReadPara(Paragraph* after) {
     L20_BusyStep(kBusyStepPerPara);
     const ParaHead head = readHead();
-    if (!In_Ok()) return DocFile_Damaged();
+    if (!g_file.in.ok()) return DocFile_Damaged();
     if (head.length < 1) {
-        In_Skip(static_cast<std::uint64_t>(CharShapeRecord_Size()));
-        return In_Ok() ? 2 : DocFile_Damaged();
+        g_file.in.skip(static_cast<std::uint64_t>(CharShapeRecord_Size()));
+        return g_file.in.ok() ? 2 : DocFile_Damaged();
     }
     CharShape cs;
     std::int32_t charIndex = 0;
     if (head.perChar) {
-        In_Skip(static_cast<std::uint64_t>(CharShapeRecord_Size()));
+        g_file.in.skip(static_cast<std::uint64_t>(CharShapeRecord_Size()));
     } else {
         CharShape_ReadRecord(&cs);
     }
     ParaShape ps;
     TabSet tabs;
     if (!head.sameShape) ParaShape_ReadRecord(&ps, &tabs);
-    if (!In_Ok()) return DocFile_Damaged();
+    if (!g_file.in.ok()) return DocFile_Damaged();
     if (!head.perChar && (charIndex = Pool_Intern(cs)) < 0) return 0;
     if (!head.sameShape && (ps.tabSet = Pool_Intern(tabs)) < 0) return 0;
 

@@ -82,33 +82,33 @@ void DocFile_SetPresetPassword(HStringView password) {
 namespace {
 
 bool skipToBody() {
-    return In_Seek(kAfterInfoBlock) && In_Skip(kSummaryBytes) &&
-           In_Skip(static_cast<std::uint64_t>(g_file.info.extraLength));
+    return g_file.in.seek(kAfterInfoBlock) && g_file.in.skip(kSummaryBytes) &&
+           g_file.in.skip(static_cast<std::uint64_t>(g_file.info.extraLength));
 }
 
 // Reads the whole body through the earlier encoding, which has no key check.
 bool trialEarlier(const PasswordText& password) {
-    if (!skipToBody() || !In_BodyStart() || !In_Inflate(true) ||
-        !In_SetPassword(password, PwdEncoding::kEarlier))
+    if (!skipToBody() || !g_file.in.bodyStart() || !g_file.in.inflate(true) ||
+        !g_file.in.setPassword(password, PwdEncoding::kEarlier))
         return false;
     std::uint8_t piece[kTrialPiece];
-    while (In_Bytes(piece, sizeof piece)) {
+    while (g_file.in.bytes(piece, sizeof piece)) {
     }
-    return In_EndDecoding() == 1;
+    return g_file.in.endDecoding() == 1;
 }
 
 bool trial(int state, const PasswordText& password) {
     bool ok = false;
     if (state == kPwdEncoded)
-        ok = skipToBody() && In_TestPassword(password);
+        ok = skipToBody() && g_file.in.testPassword(password);
     else
         ok = trialEarlier(password);
     {
         ErrorScope undo;
-        In_Inflate(false);
-        In_ResetLayers();
+        g_file.in.inflate(false);
+        g_file.in.resetLayers();
     }
-    In_Seek(kAfterInfoBlock);
+    g_file.in.seek(kAfterInfoBlock);
     return ok;
 }
 

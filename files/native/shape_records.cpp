@@ -80,25 +80,25 @@ int CharShapeRecord_Size() {
 
 void CharShape_WriteRecord(const CharShape& s) {
     const int groups = recordGroups();
-    Out_U16(static_cast<std::uint16_t>(s.size));
-    for (int g = 0; g < groups; ++g) Out_U8(filePosOfFace(g, s.face[g]));
-    for (int g = 0; g < groups; ++g) Out_U8(static_cast<std::uint8_t>(s.ratio[g]));
-    for (int g = 0; g < groups; ++g) Out_U8(static_cast<std::uint8_t>(s.spacing[g]));
-    Out_U8(static_cast<std::uint8_t>(s.shadeColor));
-    Out_U8(static_cast<std::uint8_t>(s.color));
-    Out_U8(static_cast<std::uint8_t>(s.shade));
-    Out_U8(static_cast<std::uint8_t>(s.attrs));
+    g_file.out.u16(static_cast<std::uint16_t>(s.size));
+    for (int g = 0; g < groups; ++g) g_file.out.u8(filePosOfFace(g, s.face[g]));
+    for (int g = 0; g < groups; ++g) g_file.out.u8(static_cast<std::uint8_t>(s.ratio[g]));
+    for (int g = 0; g < groups; ++g) g_file.out.u8(static_cast<std::uint8_t>(s.spacing[g]));
+    g_file.out.u8(static_cast<std::uint8_t>(s.shadeColor));
+    g_file.out.u8(static_cast<std::uint8_t>(s.color));
+    g_file.out.u8(static_cast<std::uint8_t>(s.shade));
+    g_file.out.u8(static_cast<std::uint8_t>(s.attrs));
     // The 2.00 form keeps the four bytes but not their value.
-    Out_U32(isV20() ? 0u : static_cast<std::uint32_t>(s.reserved));
+    g_file.out.u32(isV20() ? 0u : static_cast<std::uint32_t>(s.reserved));
 }
 
 void CharShape_ReadRecord(CharShape* s) {
     const int groups = recordGroups();
     *s = CharShape{};
-    s->size = In_U16();
-    for (int g = 0; g < groups; ++g) s->face[g] = faceOfFilePos(g, In_U8());
-    for (int g = 0; g < groups; ++g) s->ratio[g] = In_U8();
-    for (int g = 0; g < groups; ++g) s->spacing[g] = static_cast<std::int8_t>(In_U8());
+    s->size = g_file.in.u16();
+    for (int g = 0; g < groups; ++g) s->face[g] = faceOfFilePos(g, g_file.in.u8());
+    for (int g = 0; g < groups; ++g) s->ratio[g] = g_file.in.u8();
+    for (int g = 0; g < groups; ++g) s->spacing[g] = static_cast<std::int8_t>(g_file.in.u8());
     if (isV20()) {
         for (int g = kRecordGroups200; g < kFontGroups; ++g) {
             s->face[g] = faceOfFilePos(g, 0);
@@ -106,61 +106,61 @@ void CharShape_ReadRecord(CharShape* s) {
             s->spacing[g] = s->spacing[kGroupEtc];
         }
     }
-    s->shadeColor = clampColour(In_U8());
-    s->color = clampColour(In_U8());
-    s->shade = In_U8();
-    s->attrs = In_U8();
-    const std::uint32_t reserved = In_U32();
+    s->shadeColor = clampColour(g_file.in.u8());
+    s->color = clampColour(g_file.in.u8());
+    s->shade = g_file.in.u8();
+    s->attrs = g_file.in.u8();
+    const std::uint32_t reserved = g_file.in.u32();
     s->reserved = !isV20() && reservedValuesRead() ? static_cast<std::int32_t>(reserved) : 0;
 }
 
 void ParaShape_WriteRecord(const ParaShape& s) {
-    Out_U16(static_cast<std::uint16_t>(s.leftMargin));
-    Out_U16(static_cast<std::uint16_t>(s.rightMargin));
-    Out_U16(static_cast<std::uint16_t>(s.indent));
+    g_file.out.u16(static_cast<std::uint16_t>(s.leftMargin));
+    g_file.out.u16(static_cast<std::uint16_t>(s.rightMargin));
+    g_file.out.u16(static_cast<std::uint16_t>(s.indent));
     const std::int32_t spacing = s.lineSpacing;
-    Out_U16(static_cast<std::uint16_t>(spacing < 0 ? (spacing & 0x7FFF) | 0x8000 : spacing));
-    Out_U16(static_cast<std::uint16_t>(s.spaceAfter));
-    Out_U8(static_cast<std::uint8_t>(s.blankBorrow));
-    Out_U8(static_cast<std::uint8_t>(s.align));
+    g_file.out.u16(static_cast<std::uint16_t>(spacing < 0 ? (spacing & 0x7FFF) | 0x8000 : spacing));
+    g_file.out.u16(static_cast<std::uint16_t>(s.spaceAfter));
+    g_file.out.u8(static_cast<std::uint8_t>(s.blankBorrow));
+    g_file.out.u8(static_cast<std::uint8_t>(s.align));
     const TabSet* tabs = TabSet_Get(s.tabSet);
     for (const TabStop& stop : tabs->stops) {
-        Out_U8(static_cast<std::uint8_t>(stop.kind));
-        Out_U8(static_cast<std::uint8_t>(stop.leader));
-        Out_U16(static_cast<std::uint16_t>(stop.pos));
+        g_file.out.u8(static_cast<std::uint8_t>(stop.kind));
+        g_file.out.u8(static_cast<std::uint8_t>(stop.leader));
+        g_file.out.u16(static_cast<std::uint16_t>(stop.pos));
     }
-    Out_U8(static_cast<std::uint8_t>(s.columns));
-    Out_U8(static_cast<std::uint8_t>(s.columnSeparator));
-    Out_U16(static_cast<std::uint16_t>(s.columnGap));
-    Out_U32(static_cast<std::uint32_t>(s.reserved));
-    Out_U8(static_cast<std::uint8_t>(s.borderShade));
-    Out_U8(static_cast<std::uint8_t>(s.borderLine));
-    Out_U8(static_cast<std::uint8_t>(s.borderBits));
-    Out_U16(static_cast<std::uint16_t>(s.spaceBefore));
-    Out_U16(static_cast<std::uint16_t>(s.reserved16));
+    g_file.out.u8(static_cast<std::uint8_t>(s.columns));
+    g_file.out.u8(static_cast<std::uint8_t>(s.columnSeparator));
+    g_file.out.u16(static_cast<std::uint16_t>(s.columnGap));
+    g_file.out.u32(static_cast<std::uint32_t>(s.reserved));
+    g_file.out.u8(static_cast<std::uint8_t>(s.borderShade));
+    g_file.out.u8(static_cast<std::uint8_t>(s.borderLine));
+    g_file.out.u8(static_cast<std::uint8_t>(s.borderBits));
+    g_file.out.u16(static_cast<std::uint16_t>(s.spaceBefore));
+    g_file.out.u16(static_cast<std::uint16_t>(s.reserved16));
 }
 
 void ParaShape_ReadRecord(ParaShape* s, TabSet* tabs) {
     *s = ParaShape{};
     *tabs = TabSet{};
-    s->leftMargin = In_U16();
-    s->rightMargin = static_cast<std::int16_t>(In_U16());
-    s->indent = static_cast<std::int16_t>(In_U16());
-    const std::uint16_t spacing = In_U16();
+    s->leftMargin = g_file.in.u16();
+    s->rightMargin = static_cast<std::int16_t>(g_file.in.u16());
+    s->indent = static_cast<std::int16_t>(g_file.in.u16());
+    const std::uint16_t spacing = g_file.in.u16();
     s->lineSpacing =
         (spacing & 0x8000) ? static_cast<std::int32_t>((spacing & 0x7FFFu) | 0x80000000u) : spacing;
-    s->spaceAfter = In_U16();
-    s->blankBorrow = In_U8();
-    const std::uint8_t align = In_U8();
+    s->spaceAfter = g_file.in.u16();
+    s->blankBorrow = g_file.in.u8();
+    const std::uint8_t align = g_file.in.u8();
     s->align = align > 7 ? 0 : align;
     for (TabStop& stop : tabs->stops) {
-        stop.kind = In_U8();
-        stop.leader = In_U8();
-        stop.pos = In_U16();
+        stop.kind = g_file.in.u8();
+        stop.leader = g_file.in.u8();
+        stop.pos = g_file.in.u16();
     }
-    s->columns = In_U8();
-    s->columnSeparator = In_U8();
-    s->columnGap = In_U16();
+    s->columns = g_file.in.u8();
+    s->columnSeparator = g_file.in.u8();
+    s->columnGap = g_file.in.u16();
     // Columns no page can hold are repaired, and the load says so (a count
     // of 0, which shapes never interned carry, reads as one column).
     if (s->columns > kMaxColumns || s->columnGap > kPaperMaxExtent) {
@@ -168,13 +168,13 @@ void ParaShape_ReadRecord(ParaShape* s, TabSet* tabs) {
         s->columnGap = std::min(s->columnGap, kPaperMaxExtent);
         g_file.shapesRepaired = true;
     }
-    const std::uint32_t reserved = In_U32();
+    const std::uint32_t reserved = g_file.in.u32();
     s->reserved = reservedValuesRead() ? static_cast<std::int32_t>(reserved) : 0;
-    s->borderShade = In_U8();
-    s->borderLine = In_U8();
-    s->borderBits = In_U8();
-    s->spaceBefore = In_U16();
-    const std::uint16_t reserved16 = In_U16();
+    s->borderShade = g_file.in.u8();
+    s->borderLine = g_file.in.u8();
+    s->borderBits = g_file.in.u8();
+    s->spaceBefore = g_file.in.u16();
+    const std::uint16_t reserved16 = g_file.in.u16();
     s->reserved16 = reservedValuesRead() ? static_cast<std::int16_t>(reserved16) : 0;
 }
 
@@ -214,13 +214,13 @@ std::string_view storedPrefix(std::string_view stored, std::size_t maxBytes) {
 }
 
 void writeFontList(int group, const std::vector<std::string>& names) {
-    Out_U16(static_cast<std::uint16_t>(names.size()));
+    g_file.out.u16(static_cast<std::uint16_t>(names.size()));
     for (const std::string& name : names) {
         std::string stored = storedName(name);
         if (isV20() && group == kGroupEng && stored == kV20HandFace) stored += kTypefaceSyllable;
         char field[kFontNameBytes] = {};
         std::memcpy(field, stored.data(), std::min(stored.size(), sizeof field));
-        Out_Bytes(field, sizeof field);
+        g_file.out.bytes(field, sizeof field);
     }
 }
 
@@ -251,7 +251,7 @@ namespace {
 
 std::string readStoredName() {
     char field[kFontNameBytes] = {};
-    In_Bytes(field, kFontNameBytes);
+    g_file.in.bytes(field, kFontNameBytes);
     return std::string(field, strnlen(field, kFontNameBytes));
 }
 
@@ -280,9 +280,9 @@ FileFont lookUp(int group, const std::string& name) {
 int DocFile_ReadFontLists() {
     for (auto& list : g_file.fonts) list.clear();
     for (int g = 0; g < recordGroups(); ++g) {
-        const std::uint16_t count = In_U16();
-        if (!In_Ok() || count >= kMaxFontNames ||
-            static_cast<std::uint64_t>(count) * kFontNameBytes > In_Remaining())
+        const std::uint16_t count = g_file.in.u16();
+        if (!g_file.in.ok() || count >= kMaxFontNames ||
+            static_cast<std::uint64_t>(count) * kFontNameBytes > g_file.in.remaining())
             return DocFile_Damaged();
         auto& list = g_file.fonts[static_cast<std::size_t>(g)];
         for (std::uint16_t i = 0; i < count; ++i) {
@@ -290,7 +290,7 @@ int DocFile_ReadFontLists() {
             if (isV20() && i == 1) stored = secondNameOfV20(g, stored);
             list.push_back(lookUp(g, nameOfStored(stored)));
         }
-        if (!In_Ok()) return DocFile_Damaged();
+        if (!g_file.in.ok()) return DocFile_Damaged();
     }
     if (isV20()) {
         const std::string face = Model_Text(kExtraGroupsFaceText, "");

@@ -118,14 +118,15 @@ void writeBackground() {
         if (!path.empty() && L20_FileExists(path.c_str()) == 1) File_ReadAll(path, picture);
     }
     const std::byte* rec = g_docExtra->block316;
-    Out_U32(kBlockPageBackground);
-    Out_U32(kBackgroundHead + static_cast<std::uint32_t>(picture.size()));
-    Out_U32(1);
-    Out_U32(kBackgroundRecord);
-    Out_Bytes(rec, kBackgroundName + kBackgroundNameFile);
-    Out_Bytes(rec + kBackgroundKind, kBackgroundRecord - kBackgroundName - kBackgroundNameFile);
-    Out_U32(static_cast<std::uint32_t>(picture.size()));
-    Out_Bytes(picture.data(), picture.size());
+    g_file.out.u32(kBlockPageBackground);
+    g_file.out.u32(kBackgroundHead + static_cast<std::uint32_t>(picture.size()));
+    g_file.out.u32(1);
+    g_file.out.u32(kBackgroundRecord);
+    g_file.out.bytes(rec, kBackgroundName + kBackgroundNameFile);
+    g_file.out.bytes(rec + kBackgroundKind,
+                     kBackgroundRecord - kBackgroundName - kBackgroundNameFile);
+    g_file.out.u32(static_cast<std::uint32_t>(picture.size()));
+    g_file.out.bytes(picture.data(), picture.size());
 }
 
 bool readBackground(const std::vector<std::uint8_t>& bytes) {
@@ -156,9 +157,9 @@ bool readBackground(const std::vector<std::uint8_t>& bytes) {
 }
 
 void writeBlock(std::uint32_t id, const std::vector<std::uint8_t>& bytes) {
-    Out_U32(id);
-    Out_U32(static_cast<std::uint32_t>(bytes.size()));
-    Out_Bytes(bytes.data(), bytes.size());
+    g_file.out.u32(id);
+    g_file.out.u32(static_cast<std::uint32_t>(bytes.size()));
+    g_file.out.bytes(bytes.data(), bytes.size());
 }
 
 constexpr std::uint32_t kEmbeddedHeadBytes = 32;
@@ -168,12 +169,12 @@ bool writeEmbeddedBlock(std::span<const std::uint8_t> name16, std::span<const st
         L20_SetError(kErrBlockTooLarge);
         return false;
     }
-    Out_U32(kBlockEmbeddedPictures);
-    Out_U32(kEmbeddedHeadBytes + static_cast<std::uint32_t>(bytes.size()));
-    Out_Bytes(name16.data(), name16.size());
-    Out_Zeros(kEmbeddedHeadBytes - name16.size());
-    Out_Bytes(bytes.data(), bytes.size());
-    return Out_Ok();
+    g_file.out.u32(kBlockEmbeddedPictures);
+    g_file.out.u32(kEmbeddedHeadBytes + static_cast<std::uint32_t>(bytes.size()));
+    g_file.out.bytes(name16.data(), name16.size());
+    g_file.out.zeros(kEmbeddedHeadBytes - name16.size());
+    g_file.out.bytes(bytes.data(), bytes.size());
+    return g_file.out.ok();
 }
 
 // --- Embedded objects --------------------------------------------------------------------------
@@ -183,11 +184,11 @@ bool writeOleBlock(const std::vector<std::uint8_t>& compoundFile) {
         L20_SetError(kErrBlockTooLarge);
         return false;
     }
-    Out_U32(kBlockOle);
-    Out_U32(static_cast<std::uint32_t>(compoundFile.size() + 4));
-    Out_U32(kOleBlockMarker);
-    Out_Bytes(compoundFile.data(), compoundFile.size());
-    return Out_Ok();
+    g_file.out.u32(kBlockOle);
+    g_file.out.u32(static_cast<std::uint32_t>(compoundFile.size() + 4));
+    g_file.out.u32(kOleBlockMarker);
+    g_file.out.bytes(compoundFile.data(), compoundFile.size());
+    return g_file.out.ok();
 }
 
 // --- Hypertext buttons' links ------------------------------------------------------------------
@@ -195,12 +196,12 @@ bool writeOleBlock(const std::vector<std::uint8_t>& compoundFile) {
 void writeLinkBlock() {
     const std::vector<FloatObj*>& buttons = g_file.linkButtons;
     if (buttons.empty()) return;
-    Out_U32(kBlockHyperlinks);
-    Out_U32(static_cast<std::uint32_t>(DocFile_HyperlinkRecordsSize(
-        static_cast<std::int64_t>(buttons.size()))));
+    g_file.out.u32(kBlockHyperlinks);
+    g_file.out.u32(static_cast<std::uint32_t>(
+        DocFile_HyperlinkRecordsSize(static_cast<std::int64_t>(buttons.size()))));
     for (const FloatObj* button : buttons) {
         const std::vector<std::uint8_t> b = DocFile_LinkRecordForFile(button->box.linkRecord);
-        Out_Bytes(b.data(), b.size());
+        g_file.out.bytes(b.data(), b.size());
     }
 }
 
@@ -253,15 +254,15 @@ void writeExtensionBlocks() {
     if (!any) return;
     for (std::size_t k = 0; k < chunks.size(); ++k) {
         const FloatObj& table = *g_file.tables[k];
-        Out_U32(kBlockExtension);
+        g_file.out.u32(kBlockExtension);
         if (chunks[k].empty()) {
-            Out_U32(0);
+            g_file.out.u32(0);
             continue;
         }
-        Out_U32(static_cast<std::uint32_t>(chunks[k].size() + 4));
-        Out_U16(static_cast<std::uint16_t>(table.box.cells.size()));
-        Out_U16(static_cast<std::uint16_t>(table.box.tableId));
-        Out_Bytes(chunks[k].data(), chunks[k].size());
+        g_file.out.u32(static_cast<std::uint32_t>(chunks[k].size() + 4));
+        g_file.out.u16(static_cast<std::uint16_t>(table.box.cells.size()));
+        g_file.out.u16(static_cast<std::uint16_t>(table.box.tableId));
+        g_file.out.bytes(chunks[k].data(), chunks[k].size());
     }
 }
 
@@ -337,11 +338,11 @@ int DocFile_WriteTrailer(int kindAndFlags) {
     } else if (hasBackground()) {
         writeBackground();
     }
-    Out_U32(kBlockEnd);
-    Out_U32(0);
-    if (g_file.pwdState != kPwdNone) return Out_Ok() ? 1 : 0;
-    if (Out_Deflating()) Out_Deflate(false);
-    Out_MarkTail();
+    g_file.out.u32(kBlockEnd);
+    g_file.out.u32(0);
+    if (g_file.pwdState != kPwdNone) return g_file.out.ok() ? 1 : 0;
+    if (g_file.out.deflating()) g_file.out.deflate(false);
+    g_file.out.markTail();
     if ((DocFile_SaveOptions().previews && kind == 0 && !forConverter) || kind == 2) {
         const std::vector<std::uint8_t> picture = g_pagePictures->firstPage();
         if (!picture.empty()) writeBlock(kTailPicture, picture);
@@ -350,12 +351,12 @@ int DocFile_WriteTrailer(int kindAndFlags) {
     if (kind != 2)
         for (const Block& b : stash)
             if (b.id > kTailText) writeBlock(b.id, b.bytes);
-    if (const std::uint64_t count = Out_TailCount()) {
-        Out_U32(kTailEnd);
-        Out_U32(4);
-        Out_U32(static_cast<std::uint32_t>(count));
+    if (const std::uint64_t count = g_file.out.tailCount()) {
+        g_file.out.u32(kTailEnd);
+        g_file.out.u32(4);
+        g_file.out.u32(static_cast<std::uint32_t>(count));
     }
-    return Out_Ok() ? 1 : 0;
+    return g_file.out.ok() ? 1 : 0;
 }
 
 // --- Reading ---------------------------------------------------------------------------------
@@ -364,12 +365,12 @@ namespace {
 
 bool readList(int kind, std::vector<Block>* stash) {
     for (;;) {
-        const std::uint32_t id = In_U32();
-        const std::uint32_t n = In_U32();
-        if (!In_Ok() || !validId(id) || n > In_Remaining()) return false;
+        const std::uint32_t id = g_file.in.u32();
+        const std::uint32_t n = g_file.in.u32();
+        if (!g_file.in.ok() || !validId(id) || n > g_file.in.remaining()) return false;
         if (id == kBlockEnd) return n == 0;
         Block b{id, {}};
-        if (!In_ReadPieces(n, &b.bytes)) return false;
+        if (!g_file.in.readPieces(n, &b.bytes)) return false;
         if (id == kBlockFieldNames) {
             if (kind != 2 && !g_file.fieldNames.read(b.bytes)) return false;
             continue;
@@ -411,13 +412,14 @@ bool readList(int kind, std::vector<Block>* stash) {
 
 bool readTail(std::vector<Block>* stash) {
     // Switching off reads the compressed body to its end, checking it.
-    if (In_Inflating() && !In_Inflate(false)) return false;
-    while (!In_AtEnd()) {
-        const std::uint32_t id = In_U32();
-        const std::uint32_t n = In_U32();
-        if (!In_Ok() || id < kTailEnd || !validId(id) || n > In_Remaining()) return false;
+    if (g_file.in.inflating() && !g_file.in.inflate(false)) return false;
+    while (!g_file.in.atEnd()) {
+        const std::uint32_t id = g_file.in.u32();
+        const std::uint32_t n = g_file.in.u32();
+        if (!g_file.in.ok() || id < kTailEnd || !validId(id) || n > g_file.in.remaining())
+            return false;
         Block b{id, {}};
-        if (!In_ReadPieces(n, &b.bytes)) return false;
+        if (!g_file.in.readPieces(n, &b.bytes)) return false;
         if (id == kTailEnd) return true;
         if (id > kTailText && !(id & kOwnedBit)) stash->push_back(std::move(b));
     }

@@ -70,14 +70,14 @@ void writeFiller() {
     while (left > 0) {
         const int run = std::min(left, static_cast<int>(random() % 16) + 1);
         const auto value = static_cast<std::uint8_t>(random());
-        for (int k = 0; k < run; ++k) Out_U8(value);
+        for (int k = 0; k < run; ++k) g_file.out.u8(value);
         left -= run;
     }
 }
 
 void writeSummary() {
     for (const auto& text : g_docInfo->summary)
-        for (const HChar u : text) Out_U16(u);
+        for (const HChar u : text) g_file.out.u16(u);
 }
 
 // The extra block being written, and the paragraphs a block save writes.
@@ -138,7 +138,7 @@ int DocFile_WriteHeader(int kind, int sig, bool compress, const PasswordText& pa
     const bool styles = kind == kWriteStyles;
     g_file.pwdWord = styles ? 0 : Pwd_Hash(password.view());
     g_file.pwdState = g_file.pwdWord == 0 ? kPwdNone : g_file.trailer ? kPwdEncoded : kPwdScrambled;
-    const bool deflate = !v20 && compress && Out_CanDeflate();
+    const bool deflate = !v20 && compress && g_file.out.canDeflate();
 
     DocFileInfoRec info;
     info.setup = g_docInfo->pageSetup;
@@ -166,16 +166,16 @@ int DocFile_WriteHeader(int kind, int sig, bool compress, const PasswordText& pa
     }
     DocFile_WriteHeaderAndInfo(sig, info);
     writeSummary();
-    if (info.extraLength) Out_Bytes(g_extraRecords.data(), g_extraRecords.size());
+    if (info.extraLength) g_file.out.bytes(g_extraRecords.data(), g_extraRecords.size());
     g_extraRecords.clear();
-    if (info.compressed && !Out_Deflate(true)) return 0;
+    if (info.compressed && !g_file.out.deflate(true)) return 0;
     if (g_file.pwdState == kPwdEncoded) {
-        if (!Out_SetPassword(password)) return 0;
+        if (!g_file.out.setPassword(password)) return 0;
         writeFiller();
     }
     DocFile_WriteFontLists();
     DocFile_WriteStyleTable(*g_styles);
-    return Out_Ok() ? 1 : 0;
+    return g_file.out.ok() ? 1 : 0;
 }
 
 // --- Writing ---------------------------------------------------------------------------------
@@ -203,12 +203,14 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
     g_blockFirst = first;
     g_blockLast = last;
     L20_BusyBeginWait(1);
+    NativeOutput opened = std::move(g_file.out);
     g_file = NativeFile{};
+    g_file.out = std::move(opened);
     g_file.path = path;
     Pic_ClearFileList();
     Pic_TakeMissingAtSave();
     if (kind != kWriteStyles) buildFontMap(first, last);
-    bool ok = open == OutputOpen::kYes || Out_OpenFile(path);
+    bool ok = open == OutputOpen::kYes || g_file.out.openFile(path);
     if (ok) {
         if (kind == kWriteStyles) {
             ok = DocFile_WriteHeader(
@@ -226,7 +228,7 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
         if (ok) DocFile_WriteEndRecord();
         if (ok && g_file.trailer) ok = DocFile_WriteTrailer(kindAndFlags) != 0;
         DocFile_WritePoint("before-close");
-        if (open == OutputOpen::kNo) ok = Out_Close() && ok;
+        if (open == OutputOpen::kNo) ok = g_file.out.close() && ok;
     }
     g_file.hasFontMap = false;
     if (kind == kWriteBlock) {
@@ -268,7 +270,7 @@ int writeDocumentFile(const std::string& path, int sig, bool takeMissingPictures
     Pic_ClearFileList();
     if (takeMissingPictures) Pic_TakeMissingAtSave();
     buildFontMap(first, first->prev);
-    bool ok = Out_OpenFile(temp) != 0;
+    bool ok = g_file.out.openFile(temp) != 0;
     bool usable = false;
     if (ok) {
         ok = DocFile_WriteHeader(kWriteDocument, sig, DocFile_SaveOptions().compress,
@@ -276,7 +278,7 @@ int writeDocumentFile(const std::string& path, int sig, bool takeMissingPictures
              writeBody();
         if (ok) DocFile_WriteEndRecord();
         if (ok && L20_GetError() == 0 && g_file.trailer) ok = DocFile_WriteTrailer(kWriteDocument) != 0;
-        ok = Out_Close() && ok && L20_GetError() == 0;
+        ok = g_file.out.close() && ok && L20_GetError() == 0;
         usable = ok;
     }
     if (usable) {
@@ -413,7 +415,7 @@ int DocFile_SaveFile(const std::string& path, int kind, int sig, Overwrite mode,
     L20_FileClose(fd);
     bool ok = DocFile_OpenForWrite(path, temp, autosave ? Overwrite::kNoQuestion : mode) != 0;
     ok = ok && DocFile_Write(temp, writeKindOf(kind), sig, OutputOpen::kYes) != 0;
-    ok = Out_Close() && ok;
+    ok = g_file.out.close() && ok;
     DocFile_WritePoint("after-close");
     // A copy's note goes first: a copy in place always has a note naming its
     // document, whenever the program is killed.

@@ -24,9 +24,6 @@ struct OpenStream {
 // Opened in order; the last of each direction is current.
 std::vector<OpenStream> g_open;
 
-constexpr std::size_t kMinBuffer = 512;
-constexpr std::size_t kMaxBuffer = std::size_t{1} << 24;
-
 void refuse() {
     L20_SetError(Err_FromErrno(EINVAL));
 }
@@ -49,11 +46,6 @@ OpenStream* needRecent() {
         return nullptr;
     }
     return &g_open.back();
-}
-
-std::size_t bufferSizeOf(int requested) {
-    if (requested <= 0) return kStreamDocumentBuffer;
-    return std::clamp(static_cast<std::size_t>(requested), kMinBuffer, kMaxBuffer);
 }
 
 std::string joinPath(const char* dir, const char* path) {
@@ -194,6 +186,13 @@ std::int64_t control(int op, const ControlArg& arg) {
 
 }  // namespace
 
+std::size_t Stream_BufferSize(int requested) {
+    constexpr std::size_t kMinBuffer = 512;
+    constexpr std::size_t kMaxBuffer = std::size_t{1} << 24;
+    if (requested <= 0) return kStreamDocumentBuffer;
+    return std::clamp(static_cast<std::size_t>(requested), kMinBuffer, kMaxBuffer);
+}
+
 InputStream* Stream_CurrentInput() {
     for (auto it = g_open.rbegin(); it != g_open.rend(); ++it)
         if (it->in) return it->in.get();
@@ -214,7 +213,7 @@ int L20_StreamOpenRead(const char* dir, const char* path, int bufferSize) {
     std::string full = joinPath(dir, path);
     const int fd = L20_FileOpen(full.c_str(), kFileRead);
     if (fd < 0) return -1;
-    auto source = std::make_unique<FileSource>(fd, bufferSizeOf(bufferSize), full);
+    auto source = std::make_unique<FileSource>(fd, Stream_BufferSize(bufferSize), full);
     g_open.push_back(
         {std::make_unique<InputStream>(std::move(source), fd, std::move(full)), nullptr});
     return fd;
@@ -228,7 +227,7 @@ int L20_StreamOpenWrite(const char* dir, const char* path, int bufferSize) {
     std::string full = joinPath(dir, path);
     const int fd = L20_FileCreate(full.c_str());
     if (fd < 0) return -1;
-    auto sink = std::make_unique<FileSink>(fd, bufferSizeOf(bufferSize), full);
+    auto sink = std::make_unique<FileSink>(fd, Stream_BufferSize(bufferSize), full);
     g_open.push_back({nullptr, std::make_unique<OutputStream>(std::move(sink), std::move(full))});
     return fd;
 }

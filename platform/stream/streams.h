@@ -104,6 +104,9 @@ class OutputStream {
 // Whose cost new password headers get (tests lower it).
 StreamKeyCost Stream_KeyCost();
 
+// The buffer size of a request (0: kStreamDocumentBuffer), within limits.
+std::size_t Stream_BufferSize(int requested);
+
 // The current streams (null when none is open), for the calls outside
 // byte_stream.cpp.
 InputStream* Stream_CurrentInput();
