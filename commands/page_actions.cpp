@@ -18,6 +18,7 @@
 #include "model/bars_link.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/model_errors.h"
 #include "model/shape_format.h"
 #include "model/text_edit.h"
 
@@ -46,6 +47,14 @@ void actPageSetup() {
         *rec = PageSetupRec{};
         Doc_GetPageSetup(rec);
         std::fill(std::begin(rec->given), std::end(rec->given), std::uint8_t{1});
+    }
+    // The command stays on the menu of a read-only document, whose paper
+    // and margins stay as they are: said before the dialog, not after the
+    // user filled it in.
+    if (Cmd_Performs() && readOnly()) {
+        Model_ErrReadOnly();
+        Cmd_SetResult(0);
+        return;
     }
     if (!Cmd_AskThenPerform([&] { return g_pageDialogs->askPageSetup(rec); })) return;
     Doc_ApplyPageSetup(*rec);

@@ -19,6 +19,7 @@
 #include "model/page_geometry.h"
 #include "model/page_setup.h"
 #include "model/shapes.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -82,6 +83,37 @@ TEST_F(PageActionsTest, PageSetupAppliesTheDialogsPaperAndMarginsAndCancelChange
     EXPECT_EQ(ps[kPsLeftMargin], k15mm);
     EXPECT_EQ(g_pageGeom->pageWidth, 19800);
     EXPECT_EQ(g_docInfo->saved, 0);
+}
+
+TEST_F(PageActionsTest, AReadOnlyDocumentKeepsItsPaperAndMargins) {
+    const PageSetup before = g_docInfo->pageSetup;
+    bool asked = false;
+    dialogs_.page = [&](PageSetupRec* r) {
+        asked = true;
+        r->kind = 4;
+        return 1;
+    };
+    PageSetupRec script;
+    Doc_GetPageSetup(&script);
+    std::fill(std::begin(script.given), std::end(script.given), std::uint8_t{1});
+    script.kind = 4;
+    script.margins[0] = 3000;
+    g_edit->flags |= kEditReadOnly;
+    g_docInfo->saved = 1;
+    L20_SetError(0);
+    EXPECT_NE(run(241, kRunWithDialog), 1) << "the menu";
+    EXPECT_FALSE(asked) << "refused before the user fills the dialog in";
+    EXPECT_NE(L20_GetError(), 0u) << "the read-only message";
+    L20_SetError(0);
+    EXPECT_NE(run(241, kPhasePerform, &script), 1) << "a script's record";
+    EXPECT_EQ(g_docInfo->pageSetup, before);
+    EXPECT_EQ(g_docInfo->saved, 1);
+    // Reading the page set-up is still allowed.
+    PageSetupRec read;
+    EXPECT_EQ(run(241, kPhaseDefaults, &read), 1);
+    EXPECT_EQ(read.kind, before[kPsPaperKind]);
+    g_edit->flags &= ~kEditReadOnly;
+    L20_SetError(0);
 }
 
 TEST_F(PageActionsTest, ARecordWithoutRoomForTextIsRepairedNotLaidOut) {
