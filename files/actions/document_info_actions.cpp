@@ -11,6 +11,7 @@
 #include "files/native/native_state.h"
 #include "model/controls.h"
 #include "model/doc_windows.h"
+#include "model/model_errors.h"
 #include "model/model_texts.h"
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
@@ -41,6 +42,13 @@ void actSummary() {
                  sizeof rec->fileName);
     }
     if (!Cmd_AskThenPerform([&] { return g_documentDialogs->askSummary(rec); })) return;
+    // The dialog only shows a read-only document's summary; a record from
+    // a script or a macro leaves it as it is too.
+    if (g_edit->flags & kEditReadOnly) {
+        Model_ErrReadOnly();
+        Cmd_SetResult(0);
+        return;
+    }
     // Every text ends inside its field, whatever the record's writer put there.
     for (auto& text : rec->texts) text[kSummaryChars] = 0;
     std::memcpy(g_docInfo->summary, rec->texts, sizeof g_docInfo->summary);

@@ -553,6 +553,47 @@ TEST_F(FileActionsTest, TheSummaryDialogIsGivenTheDocumentsName) {
     g_documentDialogs.install(nullptr);
 }
 
+// A document opened read-only keeps its summary, its password and the
+// document it continues into, asked from the menu or given by a script.
+TEST_F(FileActionsTest, AReadOnlyDocumentKeepsItsSummaryPasswordAndLink) {
+    ASSERT_EQ(open(makeDocument("kept.jwd", "kept text"), kOpenNewWindow, kOpenReadOnly), 1);
+    ASSERT_TRUE(g_edit->flags & kEditReadOnly);
+    TitleAnswer answer;
+    answer.title = u"new title";
+    g_documentDialogs.install(&answer);
+    const auto before = g_docInfo->summary[0][0];
+    const PageSetup setup = g_docInfo->pageSetup;
+    g_docInfo->saved = 1;
+    SummaryRecord summary;
+    std::copy_n(u"scripted", 8, summary.texts[0]);
+    PasswordParams password{};
+    std::copy_n(u"secret", 6, password.text);
+    DocLinkRecord link;
+    std::snprintf(link.name, sizeof link.name, "next.jwd");
+    link.continuePages = 1;
+    struct Run {
+        const char* what;
+        int action, flags;
+        void* record;
+    };
+    const Run runs[] = {
+        {"summary from the menu", 89, kRunWithDialog, nullptr},
+        {"summary from a script", 89, kPhasePerform, &summary},
+        {"password from a script", kActChangePassword, kPhasePerform, &password},
+        {"link from a script", 560, kPhasePerform, &link},
+    };
+    for (const Run& r : runs) {
+        Cmd_Execute(r.action, r.flags, r.record, 0);
+        EXPECT_NE(Cmd_GetLastResult(), 1) << r.what;
+        EXPECT_EQ(g_docInfo->summary[0][0], before) << r.what;
+        EXPECT_TRUE(g_docInfo->password.empty()) << r.what;
+        EXPECT_EQ(g_docInfo->pageSetup, setup) << r.what;
+        EXPECT_EQ(g_docInfo->saved, 1) << r.what;
+        L20_SetError(0);
+    }
+    g_documentDialogs.install(nullptr);
+}
+
 // ---- The document's password -------------------------------------------------------------------
 
 TEST_F(FileActionsTest, APasswordIsChangedOnlyAfterTheCurrentOneWasGiven) {
