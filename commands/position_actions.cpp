@@ -134,6 +134,12 @@ void actInsertTextRun() {
     std::int32_t count = 0;
     if (!runUnits(*rec, &count)) return;
     rec->length = 0;
+    // The run comes from a script, the dictionary or the translator, never
+    // through the typing that refuses a read-only document.
+    if (count > 0 && (g_edit->flags & kEditReadOnly)) {
+        Model_ErrReadOnly();
+        return;
+    }
     if (count == 0) {
         Cmd_SetResult(1);
         return;

@@ -672,6 +672,19 @@ TEST_F(EditActionsTest, InsertTextRunReportsWhatItInsertedAndRefusesBareControls
     EXPECT_EQ(Cmd_GetLastResult(), 0);
     EXPECT_NE(errors(), "");
     EXPECT_EQ(textOf(head), "abbc");
+
+    // A read-only document takes no run, and says why.
+    g_edit->flags |= kEditReadOnly;
+    g_docInfo->saved = 1;
+    rec = {};
+    rec.text = run1;
+    ASSERT_EQ(run(525, kPhasePerform, &rec), 1);
+    g_edit->flags &= ~kEditReadOnly;
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(rec.length, 0);
+    EXPECT_NE(errors(), "");
+    EXPECT_EQ(textOf(head), "abbc");
+    EXPECT_EQ(g_docInfo->saved, 1);
 }
 
 // ---- The scrap and outside text -------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "tools/tests/ui_environment.h"
 #include "tools/tests/add_on_fixture.h"
 #include "platform/charcode/convert.h"
+#include "platform/errors.h"
 #include "platform/busy.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
@@ -439,6 +440,16 @@ TEST_F(DictionaryTest, TheCharacterDictionaryInsertsTheChosenHanja) {
     EXPECT_EQ(headline_, "學校");
     EXPECT_EQ(lines_.size(), 2u);
     EXPECT_EQ(texts(), std::vector<std::string>{"學校學 "});
+    // A read-only document shows the dictionary and keeps its text.
+    g_edit->flags |= kEditReadOnly;
+    g_docInfo->saved = 1;
+    headline_.clear();
+    Cmd_Execute(418, kRunWithoutDialog, nullptr, 0);
+    g_edit->flags &= ~kEditReadOnly;
+    EXPECT_FALSE(headline_.empty()) << "the dictionary was shown";
+    EXPECT_EQ(texts(), std::vector<std::string>{"學校學 "});
+    EXPECT_EQ(g_docInfo->saved, 1);
+    L20_SetError(0);
     // At a word without Hanja the action cannot run.
     head = setTexts({"school"});
     Caret_DoSetPos(head, 3);
