@@ -6,6 +6,7 @@
 #include "platform/ini_access.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/resources/res_records.h"
 #include "platform/ui/dialogs/dialog.h"
 
 namespace {
@@ -39,6 +40,31 @@ std::string defaultOwnLabel(int i) {
 void setEdit(HWND d, int id, const std::string& value, std::size_t limit) {
     SendDlgItemMessage(d, id, kEditLimitText, static_cast<WPARAM>(limit), 0);
     SetDlgItemText(d, id, value.c_str());
+}
+
+// A saved label as the page shows it: its ampersands as themselves, and the
+// access key of the template's label for its place (`placed`) on its first
+// letter of that key, or after it in brackets as the Korean labels write it.
+std::string labelWithKey(const std::string& saved, const std::string& placed) {
+    std::string label;
+    for (char c : saved) {
+        if (c == '&') label += '&';
+        label += c;
+    }
+    const char32_t key = Res_AccessKey(placed);
+    if (key == 0) return label + ":";
+    if (key >= 0x80) return placed;  // no letter of ours to mark
+    const auto upper = [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    };
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '&') {
+            ++i;  // a doubled one, shown as itself
+            continue;
+        }
+        if (upper(label[i]) == static_cast<char>(key)) return label.insert(i, 1, '&') + ":";
+    }
+    return label + "(&" + static_cast<char>(key) + "):";
 }
 
 bool hasLabels() {
@@ -118,7 +144,9 @@ LRESULT DlgSysOptions_UserInfoPage(HWND d, UINT m, WPARAM w, LPARAM) {
                 const std::string label = L20_GetIniString(
                     kLabelSection, kUserInfoKeys[static_cast<std::size_t>(i)], "", kDlgConfigFile);
                 if (!label.empty())
-                    SetDlgItemText(d, kFirstLabelStatic + i, (label + ":").c_str());
+                    SetDlgItemText(
+                        d, kFirstLabelStatic + i,
+                        labelWithKey(label, Dlg_ItemText(d, kFirstLabelStatic + i)).c_str());
                 setEdit(d, kFirstStandardEdit + i, UserInfo_Get(i), kUserInfoValueLimit);
             }
             SetFocus(GetDlgItem(d, kFirstStandardEdit));

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "dialogs/system_options.h"
 #include "dialogs/user_info.h"
 #include "platform/ini_access.h"
+#include "platform/resources/res_records.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 
 namespace {
@@ -26,7 +28,7 @@ constexpr int kLoadAsk = 5002, kLoadCode = 5005, kSaveCode = 5008;
 // HTML page.
 constexpr int kReadCode = 1046;
 // User-information page.
-constexpr int kFirstStandardEdit = 3021;
+constexpr int kFirstStandardLabel = 3001, kFirstStandardEdit = 3021, kOwnItemsButton = 3041;
 
 // The program's settings as the sheet sees them: what it was given and
 // what came back on OK.
@@ -249,6 +251,34 @@ TEST_F(SystemOptionsTest, TheUserInformationPageAloneKeepsAKoreanNameAndTheStart
                   EXPECT_TRUE(d.click(IDCANCEL));
               }),
               0);
+}
+
+// The page shows the labels the configuration file holds, each keeping the
+// access key its place on the page has, in both languages; an ampersand of
+// the user's own label shows as itself.
+TEST_F(SystemOptionsTest, TheUserInformationLabelsKeepTheirAccessKeys) {
+    for (ResLanguage language : {ResLanguage::English, ResLanguage::Korean}) {
+        SCOPED_TRACE(language == ResLanguage::English ? "en" : "ko");
+        Res_SetLanguage(language);
+        DlgUserInfo_WriteDefaultLabels();
+        ASSERT_TRUE(L20_WriteIniString("User Information String 97", "Company", "R&D", "JWDW.INI"));
+        ASSERT_TRUE(L20_WriteIniString("User Information String 97", "Fax", "Telefax", "JWDW.INI"));
+        run(1, [](DialogDriver& d) {
+            DialogDriver user = d.page(kOptUserInfo);
+            std::set<char32_t> keys = {Res_AccessKey(d.text(3))};  // the sheet's Help
+            for (int id = kFirstStandardLabel; id < kFirstStandardLabel + 14; ++id) {
+                const std::string label = user.text(id);
+                const char32_t key = Res_AccessKey(label);
+                EXPECT_NE(key, 0u) << label;
+                EXPECT_TRUE(keys.insert(key).second) << label;
+            }
+            EXPECT_TRUE(keys.insert(Res_AccessKey(user.text(kOwnItemsButton))).second);
+            // Company's key C, after the user's own text.
+            EXPECT_EQ(user.text(kFirstStandardLabel + 1), "R&&D(&C):");
+            EXPECT_EQ(Res_AccessKey(user.text(kFirstStandardLabel + 4)), U'X');
+            EXPECT_TRUE(d.click(IDCANCEL));
+        });
+    }
 }
 
 TEST_F(SystemOptionsTest, TheOwnItemsDialogWritesOnOkOnly) {
