@@ -38,6 +38,10 @@ constexpr KindInfo kKinds[] = {
 // The table size grid.
 constexpr int kPitch = 17;
 constexpr int kCaption = 15;
+// The mouse chooses below the caption's top 11 pixels and up to eight
+// squares beyond the right and bottom edges, where the grid grows.
+constexpr int kTrackTop = 11;
+constexpr int kGrowReach = 8 * kPitch;
 constexpr int kDefaultMaxColumns = 35;
 constexpr int kDefaultMaxRows = 35;
 constexpr int kStartColumns = 5;
@@ -579,11 +583,16 @@ void onMouseMove(HWND hwnd, Picker& pk, POINT p) {
     if (pk.kind == Kind::TableSize) {
         RECT client{};
         GetClientRect(hwnd, &client);
-        // Beyond the right and bottom edges the grid grows.
-        if (p.y >= kCaption && p.x >= 0 && p.y >= 0 && p.x < client.right + 8 * kPitch &&
-            p.y < client.bottom + 8 * kPitch) {
+        // Beyond the right and bottom edges the grid grows; farther away,
+        // or over the caption, nothing is chosen and the caption says that
+        // a release there cancels.
+        if (p.y >= kTrackTop && p.x >= 0 && p.x < client.right + kGrowReach &&
+            p.y < client.bottom + kGrowReach) {
             tableSizeAt(hwnd, pk, p);
             pk.pressed = true;
+        } else if (pk.columns != 0 || pk.rows != 0) {
+            pk.columns = pk.rows = 0;
+            InvalidateRect(hwnd, nullptr, FALSE);
         }
         return;
     }

@@ -587,6 +587,43 @@ TEST_F(ToolbarCombosTest, TheTableSizePickerMakesAThreeByFourTableAndGrowsToThir
     EXPECT_EQ(maxRow + 1, 3);
 }
 
+// Far from the grid, or over its caption, nothing is chosen: the caption
+// says a release there cancels, and it does; back over the grid the
+// squares under the mouse are chosen again.
+TEST_F(ToolbarCombosTest, TheTableSizeGridChoosesNothingAwayFromItsSquares) {
+    HWND bar = formatBar(0);
+    HWND picker = Picker_CreateTableSize(bar, GetParent(bar), 0, 0, 20105);
+    ASSERT_NE(picker, nullptr);
+    RECT client{};
+    GetClientRect(picker, &client);
+    const auto chosen = [picker] {
+        int columns = 0, rows = 0, shownColumns = 0, shownRows = 0;
+        EXPECT_TRUE(Picker_TableSizeState(picker, &columns, &rows, &shownColumns, &shownRows));
+        return std::pair{columns, rows};
+    };
+    const LPARAM threeByFour = MAKELPARAM(3 * 17 + 5, 15 + 2 * 17 + 5);
+    struct Away {
+        const char* where;
+        LPARAM at;
+    };
+    const Away kAway[] = {
+        {"over the caption", MAKELPARAM(20, 5)},
+        {"far right", MAKELPARAM(client.right + 9 * 17, 20)},
+        {"far below", MAKELPARAM(20, client.bottom + 9 * 17)},
+    };
+    for (const Away& away : kAway) {
+        SCOPED_TRACE(away.where);
+        SendMessage(picker, WM_MOUSEMOVE, 0, threeByFour);
+        EXPECT_EQ(chosen(), (std::pair{4, 3}));
+        SendMessage(picker, WM_MOUSEMOVE, 0, away.at);
+        EXPECT_EQ(chosen(), (std::pair{0, 0}));
+    }
+    SendMessage(picker, WM_LBUTTONUP, 0, MAKELPARAM(client.right + 9 * 17, 20));
+    pumpMessages();
+    EXPECT_FALSE(IsWindow(picker));
+    EXPECT_EQ(Tbl_Box(), nullptr) << "a release away from the squares made a table";
+}
+
 TEST_F(ToolbarCombosTest, TheTableSizeGridGrowsByKeysToItsMaximumAndRefusesMore) {
     HWND bar = formatBar(0);
     HWND picker = Picker_CreateTableSize(bar, GetParent(bar), 0, 0, 20105);
