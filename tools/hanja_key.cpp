@@ -80,6 +80,12 @@ void hanjaToReadingAtCaret(const Document& doc) {
     }
     changed(para);
     Cmd_SetResult(1);
+    // A Hanja without a reading stops the run: the caret goes after the
+    // characters read.
+    if (start + done < at) {
+        Caret_DoSetPos(para, start + done);
+        return;
+    }
     // One Hanja at a time: the caret steps over the next one, so that the
     // key pressed again converts it.
     if (at - start == 1 && isHanja(text[at])) Caret_DoSetPos(para, at + 1);
@@ -184,6 +190,9 @@ void koreanInBlock(const Document& doc) {
     TextPos start, end;
     if (!Doc_BlockRange(&start, &end) || !start.para) return;
     const TextPos anchor = start;
+    // The block's end, which follows the change of length of the runs
+    // replaced in its last paragraph.
+    TextPos last = end;
     std::int32_t oneByOne = 0;
     bool stop = false;
     for (Paragraph* p = start.para; p && !stop; p = p->next) {
@@ -223,10 +232,13 @@ void koreanInBlock(const Document& doc) {
                 Cmd_SetResult(1);
             }
         }
-        if (p == end.para) break;
+        if (p == end.para) {
+            last.index = to;
+            break;
+        }
     }
     LayoutText_MarkDirty(anchor.para, 0);
-    Caret_DoSetPos(anchor.para, anchor.index);
+    Caret_DoSetPos(last.para, last.index);
 }
 
 void actHanjaConvert() {

@@ -21,6 +21,7 @@
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
 #include "platform/charcode/internal_code.h"
+#include "platform/input/hanja_table.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/message_box.h"
@@ -343,6 +344,19 @@ TEST_F(ConversionTest, NothingFoundAndTooLongARunShowTheBoxAndChangeNothing) {
     EXPECT_EQ(text(), "대韓");
     EXPECT_EQ(g_caret->index, 2);
     EXPECT_EQ(boxes.size(), 2u);
+
+    // A Hanja code without a reading stops the run; the caret goes after
+    // the characters read.
+    HChar unread = 0;
+    for (HChar c = 0x4000; c < 0x7FFF && unread == 0; ++c)
+        if (L20_HanjaReading(c) == 0) unread = c;
+    ASSERT_NE(unread, 0);
+    const HString hanja = Code_Utf8ToHStr("大韓");
+    setUnits({hanja[0], unread, hanja[1]});
+    caretAt(3);
+    EXPECT_EQ(hanjaKey(), 1);
+    EXPECT_EQ(units(), (HString{Code_Utf8ToHStr("대")[0], unread, hanja[1]}));
+    EXPECT_EQ(g_caret->index, 1);
 }
 
 TEST_F(ConversionTest, InABlockEachKoreanRunIsOfferedAndTheUnconvertedRestAgain) {
@@ -360,6 +374,18 @@ TEST_F(ConversionTest, InABlockEachKoreanRunIsOfferedAndTheUnconvertedRestAgain)
     EXPECT_EQ(hanjaKey(), 1);
     EXPECT_EQ(offered, (std::vector<std::string>{"대한민국", "만세", "학교"}));
     EXPECT_EQ(text(), "大韓民國만세 a 學校");
+    EXPECT_EQ(g_caret->para, g_docInfo->body);
+    EXPECT_EQ(g_caret->index, 11) << "the walk ends at the block's end";
+
+    // Cancelled at its first run, the walk also leaves the caret there.
+    setText("학교 대한 x");
+    Paragraph* p = g_docInfo->body;
+    selectBlock(p, 0, p, 5);
+    caretAt(0);
+    L20_SetDialogHook([](DialogDriver& d) { EXPECT_TRUE(d.click(IDCANCEL)); });
+    EXPECT_EQ(hanjaKey(), 0);
+    EXPECT_EQ(text(), "학교 대한 x");
+    EXPECT_EQ(g_caret->index, 5);
 }
 
 }  // namespace
