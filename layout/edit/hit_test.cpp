@@ -12,6 +12,7 @@
 #include "layout/text/line_positions.h"
 #include "layout/text/object_paint.h"
 #include "layout/text/objects_link.h"
+#include "layout/text/page_paint.h"
 #include "layout/text/pagination.h"
 #include "layout/text/view_geometry.h"
 #include "model/attr_pool.h"
@@ -589,6 +590,25 @@ void objectsUnder(FloatObj* first, std::int32_t x, std::int32_t y, int layerMask
                      });
 }
 
+// An object standing as a character, hit where it runs on past its
+// column's edge: it stands over the gap and the next column, whose text
+// position the point would otherwise find.
+bool takePastColumn(HitInfo* hit, std::int32_t x, std::int32_t y, int layerMask) {
+    if (!hit->pageRec) return false;
+    const PageGeom& g = *g_pageGeom;
+    for (const ObjectPastColumn& o : Paint_ObjectsPastColumns(*hit->pageRec)) {
+        if (hit->x < o.column * g.columnPitch + g.columnWidth) continue;
+        ObjRect r = inlineRect(o.obj, o.para, o.index, o.column);
+        View_PagePosToScreen(&r.x, &r.y, hit->page);
+        if (!objectHitAt(o.obj, {r.x, r.y, r.w, r.h}, x, y, layerMask)) continue;
+        takeObject(hit, o.obj, r, x, y, layerMask);
+        hit->location.outerPara = o.para;
+        hit->location.outerIndex = o.index;
+        return true;
+    }
+    return false;
+}
+
 int hitAt(HitInfo* hit, std::int32_t x, std::int32_t y, int layerMask) {
     *hit = HitInfo{};
     if (!g_curDoc || !g_pageState) return 0;
@@ -623,6 +643,7 @@ int hitAt(HitInfo* hit, std::int32_t x, std::int32_t y, int layerMask) {
     } else if (hit->kind != kHitHeader && hit->kind != kHitFooter) {
         bodyTextPos(hit);
     }
+    if (!inner && takePastColumn(hit, x, y, layerMask)) return 1;
     // A character-anchored object under the text position.
     if (FloatObj* obj = inlineObjectAt(*hit); obj && !inner) {
         std::int32_t column = hit->column;

@@ -654,16 +654,14 @@ void Paint_Line(Paragraph* para, std::int32_t line, std::int32_t x, std::int32_t
         Paint_Pages().justifyLine(para, line);
     const LineRec rec = *Para_GetLine(para, line);
     const std::int32_t gap = lineGap(para, line);
-    if (!Paint_IsVisible(x + rec.leftLimit, y, rec.rightLimit - rec.leftLimit + 1,
-                         rec.height + gap))
-        return;
     // Cut at the line's left edge and, as on the window, at its right edge
     // or the paper's: a table or picture standing as a character, wider
     // than its column, runs on to the paper's edge.
-    HDC dc = Paint_Surface();
-    const std::int32_t tall = std::max<std::int32_t>(rec.height + gap, rec.height) * 2;
     const std::int32_t left = x + rec.leftLimit;
     const std::int32_t right = reachRight(reach, x + rec.rightLimit + 1);
+    if (!Paint_IsVisible(left, y, right - left, rec.height + gap)) return;
+    HDC dc = Paint_Surface();
+    const std::int32_t tall = std::max<std::int32_t>(rec.height + gap, rec.height) * 2;
     if (dc) L20_DcClipPush(dc, {left, y - tall, right - left, 3 * tall});
     Paint_ParaBorder(x, y, y + rec.height + gap, para, line, rec);
     Paint_Decorations(x, y, y + rec.height, para, line);

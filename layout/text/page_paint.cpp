@@ -4,18 +4,20 @@
 #include <utility>
 #include <vector>
 
-#include "layout/text/line_paint.h"
-#include "layout/text/object_paint.h"
-#include "layout/text/objects_link.h"
-#include "layout/text/paint_colors.h"
 #include "layout/text/border_lines.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/drawn_pages.h"
-#include "layout/text/shell_link.h"
+#include "layout/text/line_paint.h"
+#include "layout/text/line_positions.h"
+#include "layout/text/object_paint.h"
+#include "layout/text/objects_link.h"
+#include "layout/text/paint_colors.h"
 #include "layout/text/paint_texts.h"
+#include "layout/text/shell_link.h"
 #include "layout/text/view_geometry.h"
 #include "model/attr_pool.h"
+#include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
@@ -375,6 +377,76 @@ void Paint_HeaderFooter(std::int32_t page, int kind) {
 
 namespace {
 
+// A later column the text did not reach (nothing used, one position) only
+// names where the text goes on: after a page break, or at the end. The
+// first column always holds the page's first line.
+bool columnHasLines(const PageColumn& c, std::int32_t col) {
+    return col == 0 || c.usedHeight > 0 || c.firstPara != c.lastPara || c.firstLine != c.lastLine;
+}
+
+}  // namespace
+
+std::vector<ObjectPastColumn> Paint_ObjectsPastColumns(const PageRec& rec) {
+    std::vector<ObjectPastColumn> out;
+    const PageGeom& g = *g_pageGeom;
+    constexpr std::uint32_t kObjectBits = Ctrl_Bit(kCtrlBox) | Ctrl_Bit(kCtrlImage);
+    for (std::int32_t col = 0; col < std::min(g.columnCount, kMaxColumns); ++col) {
+        const PageColumn& c = rec.columns[col];
+        if (!c.firstPara || !columnHasLines(c, col)) continue;
+        Paragraph* p = c.firstPara;
+        std::int32_t line = c.firstLine;
+        for (;;) {
+            if (p->ctrlBits & kObjectBits) {
+                const LineSpan span = Line_Span(p, line);
+                const HChar* text = Para_Text(p);
+                for (std::int32_t i = span.from; i < span.to;
+                     i += text[i] ? Ctrl_UnitLength(text[i]) : 1) {
+                    if (text[i] != kCtrlBox && text[i] != kCtrlImage) continue;
+                    FloatObj* obj = Ctrl_Obj(text + i);
+                    if (!obj || obj->anchor != kAnchorChar) continue;
+                    const std::int32_t x = Layout_LineXOfIndex(p, line, i);
+                    if (x + obj->geom.outerWidth <= g.columnWidth) continue;
+                    const std::int32_t colLeft = col * g.columnPitch;
+                    out.push_back(
+                        {p, line, i, col, obj, colLeft + x, colLeft + x + obj->geom.outerWidth});
+                }
+            }
+            if (p == c.lastPara && line >= c.lastLine) break;
+            if (!Paint_NextColumnLine(&p, &line)) break;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// An object standing as a character that runs on past its column stands
+// over the gap and the next column: it is drawn again there, over what
+// those drew or cleared, on the window as on paper. It stands on its
+// line's bottom.
+void paintPastColumns(const PageRec& rec) {
+    HDC dc = Paint_Surface();
+    const PageGeom& g = *g_pageGeom;
+    const std::int32_t paperRight = g_paintPage.paperX + g.pageWidth;
+    for (const ObjectPastColumn& o : Paint_ObjectsPastColumns(rec)) {
+        const std::int32_t colX = g_paintPage.x0 + o.column * g.columnPitch;
+        const std::int32_t left = std::max(colX + g.columnWidth, g_paintPage.x0 + o.left);
+        const std::int32_t right = std::min(g_paintPage.x0 + o.right, paperRight);
+        const LineRec* lr = Para_GetLine(o.para, o.line);
+        const std::int32_t bottom = g_paintPage.bodyY + lr->top + lr->height;
+        const std::int32_t top =
+            std::max(g_paintPage.bodyY + lr->top, bottom - o.obj->geom.outerHeight);
+        if (right <= left || bottom <= top ||
+            !Paint_IsVisible(left, top, right - left, bottom - top))
+            continue;
+        L20_DcClipPush(dc, {left, top, right - left, bottom - top});
+        Paint_PageBackgroundFill(left, top, right - left, bottom - top, 0);
+        Paint_Line(o.para, o.line, colX, g_paintPage.bodyY + lr->top, colX + g.columnWidth,
+                   LineReach::kPaper);
+        L20_DcClipPop(dc);
+    }
+}
+
 // The stretches (top, bottom) of the line at x between two columns that
 // floating objects in front of the text, keeping their room, cover: the
 // line is left out there, as the object stands over it. Lines, objects
@@ -508,11 +580,7 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
         const PageColumn& c = rec->columns[col];
         const std::int32_t colX = x + col * g.columnPitch;
         const std::int32_t colRight = colX + g.columnWidth;
-        // A later column the text did not reach (nothing used, one position)
-        // only names where the text goes on: after a page break, or at the
-        // end. The first column always holds the page's first line.
-        const bool hasLines = col == 0 || c.usedHeight > 0 || c.firstPara != c.lastPara ||
-                              c.firstLine != c.lastLine;
+        const bool hasLines = columnHasLines(c, col);
         if (c.firstPara && Paint_IsVisible(colX, g_paintPage.bodyY, g.columnWidth, bodyH)) {
             Paragraph* const firstP =
                 col == startColumn && pagePos.para ? pagePos.para : c.firstPara;
@@ -577,6 +645,7 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
         }
         if (columnsToo) Paint_ColumnGaps(page, col, 0);
     }
+    paintPastColumns(*rec);
     if (clearing) {
         L20_DcClipPop(dc);
         clipDone.pushed = false;

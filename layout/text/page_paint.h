@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/paragraph.h"
 
+struct FloatObj;
 struct NoteBlock;
+struct PageRec;
 
 // Flags of Paint_ParaList.
 enum ParaListFlags : unsigned {
@@ -49,5 +52,18 @@ void Paint_ClearBelowPages(std::int32_t page);
 // the body text's end (or an endnote's) the next endnote's text, as the
 // endnote pass lays them into columns. False at the end of everything.
 bool Paint_NextColumnLine(Paragraph** para, std::int32_t* line);
+// An object standing as a character whose right edge lies past its
+// column's: its line, the column, and its x extent from the text's left.
+struct ObjectPastColumn {
+    Paragraph* para = nullptr;
+    std::int32_t line = 0;
+    std::int32_t index = 0;
+    std::int32_t column = 0;
+    FloatObj* obj = nullptr;
+    std::int32_t left = 0;
+    std::int32_t right = 0;  // exclusive
+};
+// Those on a page whose columns are loaded.
+std::vector<ObjectPastColumn> Paint_ObjectsPastColumns(const PageRec& rec);
 // The footnote separator's length in a column of a width.
 std::int32_t Paint_NoteSeparatorLength(std::int32_t lengthKind, std::int32_t columnWidth);

@@ -26,9 +26,9 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/doc_windows.h"
+#include "model/marks/hyperlinks.h"
 #include "model/objects/float_obj.h"
 #include "model/shape_format.h"
-#include "model/marks/hyperlinks.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
@@ -161,6 +161,69 @@ class TableWindowTest : public ::testing::Test {
         idle();
     }
 
+    // A table as wide as the text in a text then set in two columns: wider
+    // than its column by more than the gap, and the window showing the
+    // gap and some of the next column. The caret stands in the body.
+    static FloatObj* wideTableInTwoColumns() {
+        TableSizeRecord size{2, 4};
+        EXPECT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+        idle();
+        FloatObj* box = Tbl_Box();
+        if (!box) return nullptr;
+        Doc_EnsureBodyText();
+        ColumnsRec columns;
+        columns.count = 2;
+        columns.gap = 567;
+        columns.given[0] = columns.given[2] = 1;
+        EXPECT_EQ(ParaShape_SetColumns(columns), 1);
+        idle();
+        View_DoFlushRedraw(Interruptible::kNo);
+        EXPECT_EQ(g_pageGeom->columnCount, 2);
+        EXPECT_GT(box->geom.outerWidth, g_pageGeom->columnWidth + 1500) << "the table is wider";
+        auto* dc = static_cast<HDC>(g_screen->surface);
+        std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
+        View_PageOrigin(0, &paperX, &bodyY, &x0, &y0);
+        std::vector<std::uint32_t> pixels;
+        int width = 0, height = 0;
+        L20_DcReadPixels(dc, &pixels, &width, &height);
+        EXPECT_LT(L20_DcLogToPixX(dc, x0 + g_pageGeom->columnWidth + 1400 - g_view->scrollX), width)
+            << "the window shows the gap";
+        return box;
+    }
+
+    // The bottom of the line the table stands on, in the body: the first.
+    static std::int32_t tableLineBottom() {
+        const LineRec* line = Para_GetLine(g_docInfo->body, 0);
+        return line->top + line->height;
+    }
+
+    // Ink right of the column's edge (over the gap, the next column and
+    // the margin, as far as the table goes), in the table's rows.
+    static int inkPastColumn(const FloatObj& box, std::int32_t columnWidth,
+                             const std::vector<std::uint32_t>& pixels) {
+        auto* dc = static_cast<HDC>(g_screen->surface);
+        std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
+        View_PageOrigin(0, &paperX, &bodyY, &x0, &y0);
+        const auto pxX = [&](std::int32_t x) {
+            return L20_DcLogToPixX(dc, x0 + x - g_view->scrollX);
+        };
+        const auto pxY = [&](std::int32_t y) {
+            return L20_DcLogToPixY(dc, bodyY + y - g_view->scrollY);
+        };
+        const int x1 = pxX(columnWidth + 100);
+        const int x2 = pxX(box.geom.outerWidth);
+        const std::int32_t bottom = tableLineBottom();
+        const int y1 = pxY(bottom - box.geom.outerHeight), y2 = pxY(bottom);
+        std::vector<std::uint32_t> sized;
+        int width = 0, height = 0;
+        L20_DcReadPixels(dc, &sized, &width, &height);
+        int ink = 0;
+        for (int y = std::max(y1, 0); y < std::min(y2, height); ++y)
+            for (int x = std::max(x1, 0); x < std::min(x2, width); ++x)
+                if (pixels[static_cast<std::size_t>(y * width + x)] != 0xFFFFFFu) ++ink;
+        return ink;
+    }
+
     std::unique_ptr<EditWindowHost> host_;
 };
 
@@ -201,51 +264,13 @@ TEST_F(TableWindowTest, TypingAndMovingShowAsTheTableDrawnAtOnce) {
 // is drawn again from nothing, and typing in it keeps it so, where it was
 // cut at the column's edge and hid what its last cells hold.
 TEST_F(TableWindowTest, ATableWiderThanItsColumnRunsOnPastTheColumnsEdge) {
-    TableSizeRecord size{2, 4};
-    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
-    idle();
-    FloatObj* box = Tbl_Box();
+    FloatObj* box = wideTableInTwoColumns();
     ASSERT_NE(box, nullptr);
-    Doc_EnsureBodyText();
-    ColumnsRec columns;
-    columns.count = 2;
-    columns.gap = 567;
-    columns.given[0] = columns.given[2] = 1;
-    ASSERT_EQ(ParaShape_SetColumns(columns), 1);
-    idle();
-    View_DoFlushRedraw(Interruptible::kNo);
-    ASSERT_EQ(g_pageGeom->columnCount, 2);
-    ASSERT_GT(box->geom.outerWidth, g_pageGeom->columnWidth + 1500) << "the table is wider";
-    auto* dc = static_cast<HDC>(g_screen->surface);
-    std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
-    View_PageOrigin(0, &paperX, &bodyY, &x0, &y0);
-    const auto pxX = [&](std::int32_t x) { return L20_DcLogToPixX(dc, x0 + x - g_view->scrollX); };
-    const auto pxY = [&](std::int32_t y) {
-        return L20_DcLogToPixY(dc, bodyY + y - g_view->scrollY);
-    };
-    // Ink right of the column's edge, in the table's rows.
-    const auto inkBeyond = [&](const std::vector<std::uint32_t>& pixels) {
-        const int x1 = pxX(g_pageGeom->columnWidth) + 2;
-        const int x2 = pxX(g_pageGeom->columnWidth + 1400);
-        const int y1 = pxY(box->y), y2 = pxY(box->y + box->geom.outerHeight);
-        std::vector<std::uint32_t> sized;
-        int width = 0, height = 0;
-        L20_DcReadPixels(dc, &sized, &width, &height);
-        int ink = 0;
-        for (int y = std::max(y1, 0); y < std::min(y2, height); ++y)
-            for (int x = std::max(x1, 0); x < std::min(x2, width); ++x)
-                if (pixels[static_cast<std::size_t>(y * width + x)] != 0xFFFFFFu) ++ink;
-        return ink;
-    };
-    {
-        std::vector<std::uint32_t> sized;
-        int width = 0, height = 0;
-        L20_DcReadPixels(dc, &sized, &width, &height);
-        ASSERT_LT(pxX(g_pageGeom->columnWidth + 1400), width) << "the window shows the gap";
-    }
+    const std::int32_t columnWidth = g_pageGeom->columnWidth;
     std::vector<std::uint32_t> shown;
     EXPECT_TRUE(drawnAsAtOnce(&shown));
-    EXPECT_GT(inkBeyond(shown), 20) << "the table is cut at its column's edge";
+    EXPECT_GT(inkPastColumn(*box, columnWidth, shown), 20)
+        << "the table is cut at its column's edge";
     // A new paragraph typed below it draws the rest of the column again,
     // clearing beside what it draws, and leaves the table standing.
     Paragraph* last = g_docInfo->body->prev;
@@ -257,7 +282,69 @@ TEST_F(TableWindowTest, ATableWiderThanItsColumnRunsOnPastTheColumnsEdge) {
     idle();
     ASSERT_NE(g_docInfo->body->next, g_docInfo->body);
     EXPECT_TRUE(drawnAsAtOnce(&shown));
-    EXPECT_GT(inkBeyond(shown), 20) << "typing below cut the table at its column's edge";
+    EXPECT_GT(inkPastColumn(*box, columnWidth, shown), 20)
+        << "typing below cut the table at its column's edge";
+}
+
+// A paragraph below the wide table that wraps draws its column to the end
+// again and clears beside it, the next column and the margin: the part of
+// the table standing there is drawn again over them, on the window as on a
+// page drawn from nothing, where it vanished.
+TEST_F(TableWindowTest, AWideTableStaysWholeWhenTheParagraphBelowItWraps) {
+    FloatObj* box = wideTableInTwoColumns();
+    ASSERT_NE(box, nullptr);
+    const std::int32_t columnWidth = g_pageGeom->columnWidth;
+    Paragraph* last = g_docInfo->body->prev;
+    Caret_DoSetPos(last, last->length - 1);
+    const std::int32_t linesBefore = last->lineCount;
+    const int inkBefore = inkPastColumn(*box, columnWidth, shownPixels());
+    ASSERT_GT(inkBefore, 20);
+    for (int i = 0; i < 12; ++i) {
+        type("a long paragraph under the table ");
+        idle();
+    }
+    ASSERT_GT(last->lineCount, linesBefore + 1) << "the paragraph wraps";
+    std::vector<std::uint32_t> shown;
+    const bool same = drawnAsAtOnce(&shown);
+    EXPECT_EQ(inkPastColumn(*box, columnWidth, shown), inkBefore)
+        << "the wrap wiped the table past its column";
+    EXPECT_TRUE(same);
+}
+
+// A cell of the wide table that stands past its column's edge is hit as the
+// table's cell and entered by a click, not taken for the next column's text.
+TEST_F(TableWindowTest, ACellPastTheColumnsEdgeIsHitAndEnteredByAClick) {
+    FloatObj* box = wideTableInTwoColumns();
+    ASSERT_NE(box, nullptr);
+    std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
+    View_PageOrigin(0, &paperX, &bodyY, &x0, &y0);
+    const PageGeom& g = *g_pageGeom;
+    // Over the gap past its middle (where the next column's text would be
+    // found), and twice over the next column; away from the cells' borders.
+    for (const std::int32_t past : {g.columnGap * 4 / 5, g.columnGap + 300, g.columnGap + 3000}) {
+        SCOPED_TRACE(past);
+        const std::int32_t x = x0 + g.columnWidth + past;
+        const std::int32_t y = bodyY + tableLineBottom() - box->geom.outerHeight / 4;  // row 2
+        HitInfo hit;
+        Hit_Test(&hit, x, y, 0, 0);
+        EXPECT_EQ(hit.kind, kHitTable);
+        ASSERT_EQ(hit.object, box);
+        ASSERT_NE(hit.cell, nullptr);
+        EXPECT_GT(hit.cell->x + hit.cell->width, g.columnWidth) << "a cell within the column";
+        EXPECT_NE(hit.part, kPartBorder);
+        const std::int32_t index = hit.cellIndex;
+        auto* dc = static_cast<HDC>(g_screen->surface);
+        const LPARAM at = MAKELPARAM(L20_DcLogToPixX(dc, x), L20_DcLogToPixY(dc, y));
+        PostMessage(host_->window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
+        idle();
+        EXPECT_EQ(g_edit->textKind, kTextCell);
+        EXPECT_EQ(Tbl_Box(), box);
+        EXPECT_EQ(Tbl_CurIndex(), index);
+        Doc_EnsureBodyText();
+        Mouse_ForgetClicks();
+        idle();
+    }
 }
 
 // A block in one cell is shown in that cell: the other cells' paragraphs,
