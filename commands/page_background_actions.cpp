@@ -11,6 +11,7 @@
 #include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/document.h"
+#include "model/model_errors.h"
 #include "model/page_setup.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -120,6 +121,13 @@ void actBorderBackground() {
 
 void actBackgroundPicture() {
     if (!g_curDoc) return;
+    // Unlike the border and background sheet, this command stays enabled on
+    // a read-only document: it says so, before any dialog, and changes
+    // nothing.
+    if ((Cmd_GetFlags() & (kPhaseDialog | kPhasePerform)) && (g_edit->flags & kEditReadOnly)) {
+        Model_ErrReadOnly();
+        return;
+    }
     std::byte local[kPageBgBytes] = {};
     auto* rec = static_cast<std::byte*>(Cmd_GetParam());
     if (!rec) rec = local;
@@ -151,6 +159,10 @@ void Cmd_PageBorderBackDefaults(PageBorderBackRecord* rec) {
 
 int Cmd_ApplyPageBackground(PageBackground bg) {
     if (!g_curDoc) return 0;
+    if (g_edit->flags & kEditReadOnly) {
+        Model_ErrReadOnly();
+        return 0;
+    }
     const PageBackground before = PageBg_Current();
     if (!bg.hasPicture()) bg.storage = 0;
     if (isNewFileToKeep(bg) && !keepPicture(&bg, bg.path)) return 0;

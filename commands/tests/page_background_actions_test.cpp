@@ -13,6 +13,7 @@
 #include "model/action_phase.h"
 #include "model/document.h"
 #include "model/page_setup.h"
+#include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/picture/picture.h"
 #include "platform/tests/test_support.h"
@@ -98,6 +99,44 @@ TEST_F(PageBackgroundActionsTest, ACancelledDialogChangesNothing) {
     EXPECT_EQ(Cmd_GetLastResult(), 0);
     EXPECT_FALSE(PageBg_Any());
     EXPECT_EQ(g_docInfo->saved, 1);
+}
+
+// The background picture command stays enabled on a read-only document:
+// it asks nothing, says the document is read-only and changes nothing, as
+// a record from a script changes nothing either.
+TEST_F(PageBackgroundActionsTest, AReadOnlyDocumentKeepsItsBackground) {
+    struct Colour final : PageBackgroundDialogs {
+        int asked = 0;
+        int askBorderBackground(PageBorderBackRecord*) override { return ++asked, 1; }
+        int askBackgroundPicture(std::byte* r) override {
+            PageBackground bg;
+            bg.colour = 0x123456;
+            PageBg_Write(bg, r);
+            return ++asked, 1;
+        }
+    } colour;
+    g_pageBackgroundDialogs.install(&colour);
+    g_edit->flags |= kEditReadOnly;
+    L20_SetError(0);
+    ASSERT_EQ(Cmd_Execute(523, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(colour.asked, 0);
+    EXPECT_NE(L20_GetError(), 0u) << "the refusal says why";
+    L20_SetError(0);
+    std::byte rec[kPageBgBytes];
+    PageBackground bg;
+    bg.colour = 0x00FF00;
+    PageBg_Write(bg, rec);
+    ASSERT_EQ(Cmd_Execute(523, kPhasePerform, rec, 0), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    g_edit->flags &= ~kEditReadOnly;
+    L20_SetError(0);
+    EXPECT_FALSE(PageBg_Any());
+    EXPECT_EQ(g_docInfo->saved, 1);
+    // Writable again, the same record is taken.
+    ASSERT_EQ(Cmd_Execute(523, kPhasePerform, rec, 0), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(PageBg_Current().colour, 0x00FF00);
 }
 
 TEST_F(PageBackgroundActionsTest, AKeptPictureIsCopiedAndAPlacedOneCentred) {
