@@ -323,6 +323,18 @@ TEST_F(ScrollBarsTest, AZoomChangesWhatTheWindowHoldsAndTheBarsFollow) {
     EXPECT_EQ(g_view->scrollX, Doc_TextRight() + 1 - g_screen->width);
     EXPECT_EQ(h.maximum, Doc_TextRight());
     EXPECT_EQ(h.position, g_view->scrollX);
+    // With the view waiting for the thumb, the horizontal thumb dragged
+    // moves nothing (not even the bar) until it is let go.
+    const int visual = Config_Current().VisualScroll;
+    Config_Current().VisualScroll = 0;
+    const std::int32_t right = g_view->scrollX;
+    ScrollBar_HandleRequest(1, kScrollThumbTracked, 0);
+    EXPECT_EQ(g_view->scrollX, right);
+    EXPECT_EQ(h.position, right);
+    ScrollBar_HandleRequest(1, kScrollThumbReleased, 0);
+    EXPECT_EQ(g_view->scrollX, 0);
+    EXPECT_EQ(h.position, 0);
+    Config_Current().VisualScroll = visual;
 }
 
 }  // namespace

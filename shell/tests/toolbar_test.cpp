@@ -530,6 +530,81 @@ TEST_F(ToolbarTest, TheViewMenusTogglesHideAndShowTheBars) {
     EXPECT_EQ(Toolbar_State(Bar::Internet).state & kBarHidden, 0u);
 }
 
+// A floating bar's close box hides it when the button is let go inside the
+// box (not when the pointer left it first); the menu bar's close box does
+// nothing. A right click on any bar offers the bars' menu, each bar ticked
+// while it shows, and what is chosen there shows or hides that bar.
+TEST_F(ToolbarTest, TheCloseBoxAndTheBarsMenuHideAndShowTheBars) {
+    openDocument();
+    HWND host = Toolbar_FloatingHost(Bar::Drawing);
+    ToolbarDrag& drag = *Drag_RecordOf(Bar::Drawing);
+    Drag_Bind(drag, host);
+    Toolbar_FloatAtDrop(drag, 200, 300, 0x2000);
+    ToolbarState& s = Toolbar_State(Bar::Drawing);
+    ASSERT_EQ(s.state, kBarFloating);
+    RECT client{};
+    GetClientRect(host, &client);
+    const LPARAM inBox = MAKELPARAM(client.right - 8, 8);
+    const LPARAM outside = MAKELPARAM(client.right - 60, 8);
+    struct Row {
+        const char* what;
+        LPARAM release;
+        std::uint32_t want;
+    };
+    for (const Row& row : {Row{"let go beside the box", outside, kBarFloating},
+                           Row{"let go inside the box", inBox, kBarHidden}}) {
+        SCOPED_TRACE(row.what);
+        SendMessage(host, WM_LBUTTONDOWN, MK_LBUTTON, inBox);
+        EXPECT_EQ(GetCapture(), host);
+        EXPECT_EQ(s.closePressed, 1);
+        SendMessage(host, WM_MOUSEMOVE, MK_LBUTTON, row.release);
+        SendMessage(host, WM_LBUTTONUP, 0, row.release);
+        pumpMessages();
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(s.closePressed, 0);
+        EXPECT_EQ(s.state, row.want);
+        EXPECT_EQ(IsWindowVisible(host) != 0, row.want == kBarFloating);
+    }
+    const std::uint32_t menuState = Toolbar_State(Bar::Menu).state;
+    Toolbar_OnCloseBox(Toolbar_FloatingHost(Bar::Menu));
+    EXPECT_EQ(Toolbar_State(Bar::Menu).state, menuState);
+
+    // The menu from the standard bar's copy: the drawing bar is not ticked;
+    // choosing it floats it again where it was.
+    std::vector<std::pair<UINT, bool>> ticks;
+    UINT take = 17160;
+    Ui_SetMenuTrackHook([&](HMENU menu) -> UINT {
+        ticks.clear();
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            const auto at = static_cast<UINT>(i);
+            if (GetMenuState(menu, at, MF_BYPOSITION) & MF_SEPARATOR) continue;
+            ticks.emplace_back(GetMenuItemID(menu, i),
+                               (GetMenuState(menu, at, MF_BYPOSITION) & MF_CHECKED) != 0);
+        }
+        return take;
+    });
+    HWND copy = record().standardBar;
+    SendMessage(copy, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    pumpMessages();
+    EXPECT_EQ(ticks, (std::vector<std::pair<UINT, bool>>{{17150, true},
+                                                         {17170, true},
+                                                         {17182, true},
+                                                         {17160, false},
+                                                         {17180, false},
+                                                         {17140, false}}));
+    EXPECT_EQ(s.state, kBarFloating);
+    EXPECT_TRUE(IsWindowVisible(host));
+    // From the floating bar itself: now ticked; choosing the table bar
+    // hides that one.
+    take = 17182;
+    SendMessage(host, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    pumpMessages();
+    Ui_SetMenuTrackHook({});
+    ASSERT_EQ(ticks.size(), 6u);
+    EXPECT_EQ(ticks[3], (std::pair<UINT, bool>{17160, true}));
+    EXPECT_EQ(Toolbar_State(Bar::Table).state & kBarHidden, kBarHidden);
+}
+
 // The equation bar has a floating host of its own, hidden at start, with
 // the symbol palettes; its command (582) floats it and hides it again.
 TEST_F(ToolbarTest, TheEquationBarFloatsOnAndOffByItsCommand) {
