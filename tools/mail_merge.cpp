@@ -589,6 +589,7 @@ int Merge_Run(const MergeRequest& request, PrintSettingsRec* settings) {
 namespace {
 
 constexpr int kActMailMerge = 184;
+constexpr int kActLeaveInnerText = 78;
 constexpr int kMaxOfferedDocuments = 9;
 
 // The last performed request is where the next run starts.
@@ -603,6 +604,10 @@ void actMailMerge() {
     auto* rec = static_cast<MergeRequest*>(Cmd_GetParam());
     if (!rec) rec = &local;
     const int flags = Cmd_GetFlags();
+    // The merge works on the body: a note, header or box text being edited
+    // is left before anything is asked.
+    if ((flags & (kPhaseDialog | kPhasePerform)) && g_curDoc && g_edit->textKind != kTextBody)
+        Cmd_Execute(kActLeaveInnerText, kRunWithDialog, nullptr, 0);
     if (flags & kPhaseDefaults) *rec = g_lastRequest;
     // The dialog offers the open documents other than this one.
     char names[kMaxOfferedDocuments][kMergePath] = {};

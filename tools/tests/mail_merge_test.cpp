@@ -16,6 +16,10 @@
 #include "files/text/tests/text_fixture.h"
 #include "files/tools_link.h"
 #include "files/worksheet/dbf_reader.h"
+#include "commands/dispatcher.h"
+#include "commands/edit_actions.h"
+#include "layout/edit/caret.h"
+#include "model/objects/number_controls.h"
 #include "layout/text/tools_link.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
@@ -154,6 +158,34 @@ TEST_F(MailMergeTest, AHundredLettersFromADbaseTableOfKoreanNames) {
     // The letter's own last paragraph got no page break from the merge.
     Doc_SetCurrent(letter);
     EXPECT_FALSE(body()->prev->breakFlags & kBreakPage);
+}
+
+// Run from a footnote being edited, the merge leaves it for the body, the
+// letter it merges, before it asks or merges anything.
+TEST_F(MailMergeTest, TheMergeLeavesAnInnerTextForTheBody) {
+    const std::vector<Address> addresses = hundredAddresses();
+    const std::string table = makeTable({addresses[0], addresses[1]});
+    writeLetter();
+    // Actions run in a document's window; the editing actions leave the note.
+    Cmd_InstallEditHandlers();
+    int window = 0, edit = 0;
+    DocWinRec rec;
+    rec.docWindow = &window;
+    rec.editWindow = &edit;
+    rec.doc = g_curDoc;
+    ASSERT_EQ(DocWin_Register(rec), 1);
+    Paragraph* last = body()->prev;
+    Caret_DoSetPos(last, last->length - 1);
+    ASSERT_EQ(Ctrl_InsertNote(kNoteFootnote), 1);
+    ASSERT_NE(g_edit->textKind, kTextBody);
+    MergeRequest request = toFile(table, file("from-note.jwd"));
+    ASSERT_EQ(Cmd_Execute(184, kPhasePerform, &request, 0), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+    EXPECT_EQ(g_edit->textKind, kTextBody);
+    const std::vector<std::string> paras = readBack(file("from-note.jwd"));
+    ASSERT_EQ(paras.size(), 8u);
+    EXPECT_EQ(paras[0], "To " + addresses[0].name);
+    EXPECT_EQ(paras[4], "To " + addresses[1].name);
 }
 
 // Values shorter, as long as and longer than the field's 12 units; each
