@@ -50,7 +50,11 @@ void FileCmd_ChangePassword() {
         Cmd_SetResult(0);
         return;
     }
-    if (!(flags & kPhasePerform)) return;
+    if (!(flags & kPhasePerform)) {
+        // Asked, not stored: the caller performs with the record later.
+        Cmd_SetResult((flags & kPhaseDialog) ? 1 : 0);
+        return;
+    }
     g_docInfo->password = recordText(*p);
     wipe(p);
     g_docInfo->saved = 0;

@@ -646,7 +646,9 @@ TEST_F(FileActionsTest, TheActionWipesThePasswordFromItsRecord) {
     PasswordParams record;
     std::fill(std::begin(record.text), std::end(record.text), HChar{'x'});
     Cmd_Execute(kActChangePassword, kPhaseDefaults | kPhaseDialog, &record, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1) << "the dialog was answered, not cancelled";
     EXPECT_EQ(HStringView(record.text), u"in the record");  // the caller's until it performs
+    EXPECT_TRUE(g_docInfo->password.empty());
     Cmd_Execute(kActChangePassword, kPhasePerform, &record, 0);
     EXPECT_EQ(Cmd_GetLastResult(), 1);
     EXPECT_EQ(g_docInfo->password.view(), u"in the record");
