@@ -234,18 +234,6 @@ int FilesForModel::openHere(const std::string& path) {
 void FilesForModel::deleteBlockStash() {
     Native_DeleteBlockStash();
 }
-int FilesForModel::readPara(Paragraph* last) {
-    return Native_ReadPara(last);
-}
-int FilesForModel::writePara(Paragraph* para, std::int32_t number) {
-    return Native_WritePara(para, number);
-}
-void FilesForModel::writeEndRecord(int) {
-    DocFile_WriteEndRecord();
-}
-int FilesForModel::controlData(const HChar* src, HChar* dst, int read, int code) {
-    return Native_ControlData(src, dst, read, code);
-}
 
 void Files_InstallModelHooks() {
     Clip_InstallModelHooks();

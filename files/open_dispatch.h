@@ -39,7 +39,7 @@ int DocFile_Open(const std::string& path, const std::string& tag, std::string* o
                  std::int32_t flags);
 
 // The files as the model's file service: the open dispatcher, untitled
-// names, closing work, and the records of the native document file.
+// names and closing work.
 class FilesForModel : public ModelFiles {
   public:
     std::string untitledName() override;
@@ -48,10 +48,6 @@ class FilesForModel : public ModelFiles {
     int querySave() override;
     int openHere(const std::string& path) override;
     void deleteBlockStash() override;
-    int readPara(Paragraph* last) override;
-    int writePara(Paragraph* para, std::int32_t number) override;
-    void writeEndRecord(int flag) override;
-    int controlData(const HChar* src, HChar* dst, int read, int code) override;
 };
 
 // Installs FilesForModel as the model's file service and the native

@@ -112,17 +112,21 @@ struct CtrlScan {
 };
 CtrlScan Ctrl_ScanRange(Paragraph* para, std::int32_t start, std::int32_t length);
 
-enum class CopyMode { kMemory = 0, kRead = 1, kWrite = 2, kVisit = 3 };
-// Duplicates, reads or writes the data block of one control; dst's handle
-// is set. toScrap: the copy goes into the scrap document.
+// Files read and write rings and control data themselves, each through the
+// file it reads or writes (files/native/), so copies are in memory only.
+enum class CopyMode { kMemory = 0, kVisit = 3 };
+// Duplicates the data block of one control; dst's handle is set. toScrap:
+// the copy goes into the scrap document.
 int Ctrl_CopyData(const HChar* src, HChar* dst, CopyMode mode, int toScrap);
 // After src's units [from, to) were copied into dst at `at`, every control
 // of dst there gets its own copy of its data.
 int Para_CopyControls(Paragraph* src, std::int32_t from, std::int32_t to, Paragraph* dst,
                       std::int32_t at, int toScrap);
-// A deep copy of a ring (mode 0), a ring read from or written to the open
-// document file (1, 2), or a visit (3).
+// A deep copy of a ring (mode 0), or a visit (3).
 Paragraph* Para_CopyList(Paragraph* head, CopyMode mode, int toScrap);
+// The ring after a temporary head, which is freed; the ring is renumbered.
+// A ring that stayed empty keeps the head itself.
+Paragraph* Para_DetachTemporaryHead(Paragraph* temp);
 
 // --- The rescan --------------------------------------------------------------------
 

@@ -101,9 +101,9 @@ int copyInMemory(const HChar* src, HChar* dst, int toScrap) {
     return 1;
 }
 
-// The ring after a temporary head, which is freed; the ring is renumbered.
-// A ring that stayed empty keeps the head itself.
-Paragraph* detachTemporaryHead(Paragraph* temp) {
+}  // namespace
+
+Paragraph* Para_DetachTemporaryHead(Paragraph* temp) {
     if (temp->next == temp) return temp;
     Paragraph* ring = temp->next;
     temp->prev->next = temp->next;
@@ -114,18 +114,12 @@ Paragraph* detachTemporaryHead(Paragraph* temp) {
     return ring;
 }
 
-}  // namespace
-
 int Ctrl_CopyData(const HChar* src, HChar* dst, CopyMode mode, int toScrap) {
     const int code = src[0];
     if (Ctrl_DataSize(code) == 0) return 1;
     switch (mode) {
         case CopyMode::kMemory:
             return copyInMemory(src, dst, toScrap);
-        case CopyMode::kRead:
-            return g_modelFiles->controlData(src, dst, 1, code);
-        case CopyMode::kWrite:
-            return g_modelFiles->controlData(src, dst, 0, code);
         case CopyMode::kVisit:
             return 1;
     }
@@ -176,34 +170,7 @@ Paragraph* Para_CopyList(Paragraph* head, CopyMode mode, int toScrap) {
                 }
                 p = p->next;
             } while (p != head);
-            return detachTemporaryHead(temp);
-        }
-        case CopyMode::kRead: {
-            Paragraph* temp = Para_NewEmpty();
-            if (!temp) return nullptr;
-            for (;;) {
-                const int r = g_modelFiles->readPara(temp->prev);
-                if (r == 2) break;
-                if (r == 0) {
-                    Para_FreeList(temp, 0);
-                    return nullptr;
-                }
-            }
-            return detachTemporaryHead(temp);
-        }
-        case CopyMode::kWrite: {
-            if (!head) return nullptr;
-            Paragraph* p = head;
-            std::int32_t n = 0;
-            do {
-                const int ok = g_modelTools->mergeActive() ? g_modelTools->mergeFillParagraph(p)
-                                                           : g_modelFiles->writePara(p, n);
-                if (!ok) return nullptr;
-                ++n;
-                p = p->next;
-            } while (p != head);
-            if (!g_modelTools->mergeActive()) g_modelFiles->writeEndRecord(0);
-            return head;
+            return Para_DetachTemporaryHead(temp);
         }
         case CopyMode::kVisit:
             return head;

@@ -40,22 +40,6 @@ class ModelFiles {
     virtual int closeCleanup() { return 1; }
     // The records of a block kept aside for the current document are dropped.
     virtual void deleteBlockStash() {}
-    // A paragraph read after `last` from the open document file. 1/0.
-    virtual int readPara(Paragraph* /*last*/) {
-        wiring::notBuilt("DocFile_ReadPara");
-        return 0;
-    }
-    // A paragraph written to the open document file. 1/0.
-    virtual int writePara(Paragraph* /*para*/, std::int32_t /*number*/) {
-        wiring::notBuilt("DocFile_WritePara");
-        return 0;
-    }
-    virtual void writeEndRecord(int /*flag*/) {}
-    // A control's data block read (read 1) into dst or written from src. 1/0.
-    virtual int controlData(const HChar* /*src*/, HChar* /*dst*/, int /*read*/, int /*code*/) {
-        wiring::notBuilt("DocFile_ControlData");
-        return 0;
-    }
 };
 
 extern Wire<ModelFiles> g_modelFiles;

@@ -16,41 +16,41 @@ inline constexpr std::int32_t kMaxFontNames = 1024;
 inline constexpr int kFontNameBytes = 40;
 
 // Raises the damaged-file error with the file's path unless an error is
-// already pending; answers 0 so that readers can `return DocFile_Damaged();`.
-int DocFile_Damaged();
+// already pending; answers 0 so that readers can `return DocFile_Damaged(file);`.
+int DocFile_Damaged(NativeFile& file);
 
 // --- Shapes ----------------------------------------------------------------------------------
 
-int CharShapeRecord_Size();
-void CharShape_WriteRecord(const CharShape& shape);
+int CharShapeRecord_Size(NativeFile& file);
+void CharShape_WriteRecord(NativeFile& file, const CharShape& shape);
 // Reads one record into shape; faces are mapped through the file's lists.
-void CharShape_ReadRecord(CharShape* shape);
-void ParaShape_WriteRecord(const ParaShape& shape);
-void ParaShape_ReadRecord(ParaShape* shape, TabSet* tabs);
+void CharShape_ReadRecord(NativeFile& file, CharShape* shape);
+void ParaShape_WriteRecord(NativeFile& file, const ParaShape& shape);
+void ParaShape_ReadRecord(NativeFile& file, ParaShape* shape, TabSet* tabs);
 
 // --- Face names and styles -------------------------------------------------------------------
 
-void DocFile_WriteFontLists();
-int DocFile_ReadFontLists();
-void DocFile_WriteStyleTable(const StyleTable& styles);
+void DocFile_WriteFontLists(NativeFile& file);
+int DocFile_ReadFontLists(NativeFile& file);
+void DocFile_WriteStyleTable(NativeFile& file, const StyleTable& styles);
 // Reads the style table into the current document by load kind.
-int DocFile_ReadStyleTable(int kind);
+int DocFile_ReadStyleTable(NativeFile& file, int kind);
 
 // --- Paragraphs ------------------------------------------------------------------------------
-//
-// The model reaches these through its DocFile_ReadPara, DocFile_WritePara
-// and DocFile_WriteEndRecord hooks (installed by Files_InstallModelHooks).
 
 // 1 written, 0 failed.
+int Native_WritePara(NativeFile& file, Paragraph* para, std::int32_t ordinal);
+// The same into the file DocFile_WriteRecords is writing, for the
+// paragraph writers it calls back; refused outside such a write.
 int Native_WritePara(Paragraph* para, std::int32_t ordinal);
-void DocFile_WriteEndRecord();
+void DocFile_WriteEndRecord(NativeFile& file);
 // Reads one record after `after`: 1 a paragraph was read, 2 the end record,
 // 0 failure (pending error).
-int Native_ReadPara(Paragraph* after);
+int Native_ReadPara(NativeFile& file, Paragraph* after);
 // A whole ring with its end record.
-int DocFile_WriteRing(Paragraph* head);
+int DocFile_WriteRing(NativeFile& file, Paragraph* head);
 // A ring read up to its end record; null on failure.
-Paragraph* DocFile_ReadRing();
+Paragraph* DocFile_ReadRing(NativeFile& file);
 
 // --- 2.x forms -------------------------------------------------------------------------------
 

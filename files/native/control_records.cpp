@@ -31,8 +31,8 @@ constexpr int kBookmarkDataBytes = 34;
 constexpr std::uint16_t kObjSizeFromFile = 0x20;
 constexpr std::uint16_t kObjPcxName = 0x08;
 
-bool v300() {
-    return g_file.form == Form::k300;
+bool v300(NativeFile& file) {
+    return file.form == Form::k300;
 }
 
 void putHString(ByteWriter& w, const HString& s) {
@@ -103,7 +103,7 @@ void fieldBytes(const FieldObj& f, ByteWriter& w) {
     w.put(f.data.data(), f.data.size());
 }
 
-bool readField(ByteReader& r, FieldObj* f, std::uint32_t length) {
+bool readField(NativeFile& file, ByteReader& r, FieldObj* f, std::uint32_t length) {
     f->size = 86;
     f->kind = r.u8();
     f->subKind = r.u8();
@@ -130,7 +130,7 @@ bool readField(ByteReader& r, FieldObj* f, std::uint32_t length) {
     f->data.resize(parts[3]);
     r.take(f->data.data(), parts[3]);
     if (!r.ok()) return false;
-    g_file.fieldNames.add(f);
+    file.fieldNames.add(f);
     return true;
 }
 
@@ -157,7 +157,7 @@ bool readXref(ByteReader& r, XrefData* x) {
 
 }  // namespace
 
-int Ctrl_ExtendedBytes(const HChar* unit, std::vector<std::uint8_t>* out) {
+int Ctrl_ExtendedBytes(NativeFile& file, const HChar* unit, std::vector<std::uint8_t>* out) {
     ByteWriter w;
     CtrlData* data = Ctrl_Data(unit);
     if (!data) {
@@ -169,7 +169,7 @@ int Ctrl_ExtendedBytes(const HChar* unit, std::vector<std::uint8_t>* out) {
         w.put(opaque->data.data(), opaque->data.size());
     } else if (auto* field = std::get_if<FieldObj>(data)) {
         fieldBytes(*field, w);
-        g_file.fieldNames.add(field);
+        file.fieldNames.add(field);
     } else if (const auto* mark = std::get_if<BookmarkData>(data)) {
         for (const HChar u : mark->name) w.u16(u);
         w.u16(mark->kind);
@@ -180,10 +180,10 @@ int Ctrl_ExtendedBytes(const HChar* unit, std::vector<std::uint8_t>* out) {
     return 1;
 }
 
-int Ctrl_ReadExtendedData(HChar* unit, std::uint32_t length) {
+int Ctrl_ReadExtendedData(NativeFile& file, HChar* unit, std::uint32_t length) {
     const int code = unit[0];
     std::vector<std::uint8_t> bytes;
-    if (!g_file.in.readPieces(length, &bytes)) return DocFile_Damaged();
+    if (!file.in.readPieces(length, &bytes)) return DocFile_Damaged(file);
     if (length == 0 && code != kCtrlBookmark && code != kCtrlReference && code != kCtrlField) {
         // An opaque block that was empty stays without a block.
         return 1;
@@ -197,7 +197,7 @@ int Ctrl_ReadExtendedData(HChar* unit, std::uint32_t length) {
         opaque->data.assign(reinterpret_cast<const std::byte*>(bytes.data()),
                             reinterpret_cast<const std::byte*>(bytes.data()) + bytes.size());
     } else if (auto* field = std::get_if<FieldObj>(data)) {
-        ok = readField(r, field, length);
+        ok = readField(file, r, field, length);
     } else if (auto* mark = std::get_if<BookmarkData>(data)) {
         for (HChar& u : mark->name) u = r.u16();
         mark->kind = r.u16();
@@ -208,7 +208,7 @@ int Ctrl_ReadExtendedData(HChar* unit, std::uint32_t length) {
         ok = readXref(r, xref) && length >= kXrefRecordBytes;
         if (ok && xref->role == 0) Xref_AddTarget(xref->name, xref->what);
     }
-    return ok ? 1 : DocFile_Damaged();
+    return ok ? 1 : DocFile_Damaged(file);
 }
 
 // --- Object heads -----------------------------------------------------------------------------
@@ -281,49 +281,49 @@ void getCommon(const std::vector<std::uint8_t>& b, FloatObj* obj) {
     obj->page = -1;
 }
 
-bool readHead(std::size_t size, std::vector<std::uint8_t>* head) {
+bool readHead(NativeFile& file, std::size_t size, std::vector<std::uint8_t>* head) {
     head->assign(size, 0);
-    return g_file.in.bytes(head->data(), size) == 1;
+    return file.in.bytes(head->data(), size) == 1;
 }
 
 // --- Cells ------------------------------------------------------------------------------------
 
-void writeCell(const TableCell& c) {
-    const bool full = g_file.trailer || v300();
-    g_file.out.u8(full ? c.col : 0);
-    g_file.out.u8(full ? c.row : 0);
-    g_file.out.u16(static_cast<std::uint16_t>(c.shadeColour));
+void writeCell(NativeFile& file, const TableCell& c) {
+    const bool full = file.trailer || v300(file);
+    file.out.u8(full ? c.col : 0);
+    file.out.u8(full ? c.row : 0);
+    file.out.u16(static_cast<std::uint16_t>(c.shadeColour));
     for (const std::int32_t v : {c.x, c.y, c.width, c.height, c.neededHeight, c.keptHeight})
-        g_file.out.u16(static_cast<std::uint16_t>(v));
-    g_file.out.u16(full ? c.importSpan : 0);
-    g_file.out.u8(full ? c.fileByte : 1);
-    g_file.out.u8(static_cast<std::uint8_t>(c.vAlign));
-    for (const std::uint8_t b : c.borders) g_file.out.u8(b);
-    g_file.out.u8(static_cast<std::uint8_t>(c.shadePercent));
-    g_file.out.u8(static_cast<std::uint8_t>(c.cellFlags));
-    g_file.out.u8(static_cast<std::uint8_t>(c.skip));
+        file.out.u16(static_cast<std::uint16_t>(v));
+    file.out.u16(full ? c.importSpan : 0);
+    file.out.u8(full ? c.fileByte : 1);
+    file.out.u8(static_cast<std::uint8_t>(c.vAlign));
+    for (const std::uint8_t b : c.borders) file.out.u8(b);
+    file.out.u8(static_cast<std::uint8_t>(c.shadePercent));
+    file.out.u8(static_cast<std::uint8_t>(c.cellFlags));
+    file.out.u8(static_cast<std::uint8_t>(c.skip));
 }
 
 struct CellCounters {
     std::uint8_t col = 0, row = 0;
 };
 
-void readCell(TableCell* c, CellCounters& counters) {
-    const bool full = g_file.trailer != 0;
-    const std::uint8_t col = g_file.in.u8(), row = g_file.in.u8();
-    const std::uint16_t shade = g_file.in.u16();
+void readCell(NativeFile& file, TableCell* c, CellCounters& counters) {
+    const bool full = file.trailer != 0;
+    const std::uint8_t col = file.in.u8(), row = file.in.u8();
+    const std::uint16_t shade = file.in.u16();
     c->shadeColour = shade > 7 ? 0 : shade;
     for (std::int32_t* v : {&c->x, &c->y, &c->width, &c->height, &c->neededHeight, &c->keptHeight})
-        *v = g_file.in.u16();
-    const std::uint16_t span = g_file.in.u16();
-    const std::uint8_t fileByte = g_file.in.u8();
+        *v = file.in.u16();
+    const std::uint16_t span = file.in.u16();
+    const std::uint8_t fileByte = file.in.u8();
     c->importSpan = full ? span : 0;
     c->fileByte = full ? fileByte : 0;
-    c->vAlign = g_file.in.u8();
-    for (std::uint8_t& b : c->borders) b = g_file.in.u8();
-    c->shadePercent = g_file.in.u8();
-    c->cellFlags = g_file.in.u8();
-    c->skip = g_file.in.u8();
+    c->vAlign = file.in.u8();
+    for (std::uint8_t& b : c->borders) b = file.in.u8();
+    c->shadePercent = file.in.u8();
+    c->cellFlags = file.in.u8();
+    c->skip = file.in.u8();
     c->inUse = 1;
     if (full && (col || row)) {
         c->col = col;
@@ -345,49 +345,49 @@ void readCell(TableCell* c, CellCounters& counters) {
 
 // --- Boxes and lines --------------------------------------------------------------------------
 
-int writeBox(const FloatObj& obj) {
+int writeBox(NativeFile& file, const FloatObj& obj) {
     std::vector<std::uint8_t> b = headImage(obj, kObjectHeadBytes);
     std::fill_n(b.begin(), 8, 0);
     putCommon(obj, b);
-    if (!v300()) std::fill_n(b.begin() + 56, 5, 0);
+    if (!v300(file)) std::fill_n(b.begin() + 56, 5, 0);
     b[61] = obj.box.lock;
     put16(b, 70, obj.captionPos);
     put16(b, 76, obj.box.tableId);
     // The 2.x forms know no hypertext buttons.
-    put16(b, 78, obj.box.kind == kBoxHyperText && !v300() ? kBoxButton : obj.box.kind);
+    put16(b, 78, obj.box.kind == kBoxHyperText && !v300(file) ? kBoxButton : obj.box.kind);
     // A button's link follows in the trailing blocks; the flag says it has one.
-    const bool linked = v300() && obj.box.kind == kBoxHyperText && !obj.box.linkRecord.empty();
+    const bool linked = v300(file) && obj.box.kind == kBoxHyperText && !obj.box.linkRecord.empty();
     put16(b, 14, static_cast<std::int32_t>(linked ? obj.flags | kObjHasLinkRecord
                                                    : obj.flags & ~kObjHasLinkRecord));
-    if (linked) g_file.linkButtons.push_back(const_cast<FloatObj*>(&obj));
-    if (v300() && obj.box.kind == kBoxTable) g_file.tables.push_back(const_cast<FloatObj*>(&obj));
+    if (linked) file.linkButtons.push_back(const_cast<FloatObj*>(&obj));
+    if (v300(file) && obj.box.kind == kBoxTable) file.tables.push_back(const_cast<FloatObj*>(&obj));
     put16(b, 80, static_cast<std::int32_t>(obj.box.cells.size()));
-    g_file.out.bytes(b.data(), b.size());
-    for (const TableCell& cell : obj.box.cells) writeCell(cell);
+    file.out.bytes(b.data(), b.size());
+    for (const TableCell& cell : obj.box.cells) writeCell(file, cell);
     for (const TableCell& cell : obj.box.cells)
-        if (!DocFile_WriteRing(cell.text)) return 0;
-    return DocFile_WriteRing(obj.text);
+        if (!DocFile_WriteRing(file, cell.text)) return 0;
+    return DocFile_WriteRing(file, obj.text);
 }
 
-int readBox(FloatObj* obj) {
+int readBox(NativeFile& file, FloatObj* obj) {
     std::vector<std::uint8_t> b;
-    if (!readHead(kObjectHeadBytes, &b)) return DocFile_Damaged();
+    if (!readHead(file, kObjectHeadBytes, &b)) return DocFile_Damaged(file);
     getCommon(b, obj);
     const std::uint16_t kind = get16(b, 78);
-    if (kind > kBoxHyperText) return DocFile_Damaged();
+    if (kind > kBoxHyperText) return DocFile_Damaged(file);
     obj->box.kind = kind;
     obj->captionPos = std::min<std::uint16_t>(get16(b, 70), 8);
     obj->box.tableId = get16(b, 76);
     // The link comes with the trailing blocks; until then the button has none.
     obj->box.linkRecord.clear();
     if (obj->flags & kObjHasLinkRecord) {
-        if (g_file.trailer)
-            g_file.linkButtons.push_back(obj);
+        if (file.trailer)
+            file.linkButtons.push_back(obj);
         else
             obj->flags &= ~kObjHasLinkRecord;
     }
-    if (kind == kBoxTable && g_file.trailer) g_file.tables.push_back(obj);
-    if (g_file.trailer) {
+    if (kind == kBoxTable && file.trailer) file.tables.push_back(obj);
+    if (file.trailer) {
         obj->box.lock = b[61];
     } else {
         obj->box.lock = 0;
@@ -397,21 +397,21 @@ int readBox(FloatObj* obj) {
     }
     obj->fileHead = b;
     const std::uint16_t cells = get16(b, 80);
-    if (static_cast<std::uint64_t>(cells) * kCellRecordBytes > g_file.in.remaining())
-        return DocFile_Damaged();
+    if (static_cast<std::uint64_t>(cells) * kCellRecordBytes > file.in.remaining())
+        return DocFile_Damaged(file);
     obj->box.cells.resize(cells);
     CellCounters counters;
     for (TableCell& cell : obj->box.cells) {
         cell.text = nullptr;
-        readCell(&cell, counters);
+        readCell(file, &cell, counters);
     }
-    if (!g_file.in.ok() || !Tbl_CheckReadCells(obj)) return DocFile_Damaged();
+    if (!file.in.ok() || !Tbl_CheckReadCells(obj)) return DocFile_Damaged(file);
     for (TableCell& cell : obj->box.cells)
-        if (!(cell.text = DocFile_ReadRing())) return 0;
-    return (obj->text = DocFile_ReadRing()) != nullptr;
+        if (!(cell.text = DocFile_ReadRing(file))) return 0;
+    return (obj->text = DocFile_ReadRing(file)) != nullptr;
 }
 
-int writeLine(const FloatObj& obj) {
+int writeLine(NativeFile& file, const FloatObj& obj) {
     std::vector<std::uint8_t> b = headImage(obj, kObjectHeadBytes);
     std::fill_n(b.begin(), 8, 0);
     putCommon(obj, b);
@@ -419,13 +419,13 @@ int writeLine(const FloatObj& obj) {
                                     obj.y2,         obj.lineWidth, obj.keepSpacing};
     for (int i = 0; i < 6; ++i) put16(b, static_cast<std::size_t>(70 + 2 * i), values[i]);
     b[82] = static_cast<std::uint8_t>(obj.line.colour);
-    g_file.out.bytes(b.data(), b.size());
-    return g_file.out.ok() ? 1 : 0;
+    file.out.bytes(b.data(), b.size());
+    return file.out.ok() ? 1 : 0;
 }
 
-int readLine(FloatObj* obj) {
+int readLine(NativeFile& file, FloatObj* obj) {
     std::vector<std::uint8_t> b;
-    if (!readHead(kObjectHeadBytes, &b)) return DocFile_Damaged();
+    if (!readHead(file, kObjectHeadBytes, &b)) return DocFile_Damaged(file);
     getCommon(b, obj);
     std::int32_t* values[6] = {&obj->captionPos, &obj->number,    &obj->x2,
                                &obj->y2,         &obj->lineWidth, &obj->keepSpacing};
@@ -460,41 +460,41 @@ bool hasPcxName(const std::uint8_t* name, std::size_t max) {
 
 // A drawing's head gives the length of its data block, which carries its
 // hyperlink itself.
-int writeDrawing300(const FloatObj& obj, std::vector<std::uint8_t>& b) {
+int writeDrawing300(NativeFile& file, const FloatObj& obj, std::vector<std::uint8_t>& b) {
     std::vector<std::uint8_t> block;
-    if (!Native_WriteDrawing(obj, &block)) return 0;
+    if (!Native_WriteDrawing(file, obj, &block)) return 0;
     // The trailer writes the files of embedded picture fills.
     Pic_CopyControlData(&obj, nullptr, PicCopy::kWrite);
     const auto length = static_cast<std::uint32_t>(block.size());
     for (int k = 0; k < 4; ++k)
         b[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (8 * k));
-    g_file.out.bytes(b.data(), b.size());
-    g_file.out.bytes(block.data(), block.size());
-    return DocFile_WriteRing(obj.text);
+    file.out.bytes(b.data(), b.size());
+    file.out.bytes(block.data(), block.size());
+    return DocFile_WriteRing(file, obj.text);
 }
 
-int writePicture300(const FloatObj& obj) {
+int writePicture300(NativeFile& file, const FloatObj& obj) {
     std::vector<std::uint8_t> b = headImage(obj, kPictureHead300Bytes);
     std::fill_n(b.begin(), 8, 0);
     putCommon(obj, b);
     put16(b, 70, obj.captionPos);
     b[kPicSource] = static_cast<std::uint8_t>(obj.pic.source);
-    if (obj.pic.source == kPicDrawing) return writeDrawing300(obj, b);
+    if (obj.pic.source == kPicDrawing) return writeDrawing300(file, obj, b);
     const bool linked = !obj.pic.link.empty();
     const std::uint32_t length = static_cast<std::uint32_t>(obj.pic.data.size()) +
                                  (linked ? 4u + kHyperlinkRecordBytes : 0u);
     for (int k = 0; k < 4; ++k)
         b[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (8 * k));
-    g_file.out.bytes(b.data(), b.size());
+    file.out.bytes(b.data(), b.size());
     // The trailer writes the file of an embedded picture.
     Pic_CopyControlData(&obj, nullptr, PicCopy::kWrite);
     if (linked) {
-        g_file.out.u32(kHyperlinkRecordBytes);
+        file.out.u32(kHyperlinkRecordBytes);
         std::vector<std::byte> link = obj.pic.link;
-        if (!DocFile_XferHyperlinkRecord(0, &link)) return 0;
+        if (!DocFile_XferHyperlinkRecord(file, 0, &link)) return 0;
     }
-    g_file.out.bytes(obj.pic.data.data(), obj.pic.data.size());
-    return DocFile_WriteRing(obj.text);
+    file.out.bytes(obj.pic.data.data(), obj.pic.data.size());
+    return DocFile_WriteRing(file, obj.text);
 }
 
 // The stored name is looked for beside the document, as a linked picture is.
@@ -506,7 +506,7 @@ bool isMonochromePcx(const std::vector<std::uint8_t>& oldHead) {
     return DocFile_FindFile(name, &path, "") && Pic_IsPcxFile(path.c_str());
 }
 
-int writePicture2x(const FloatObj& obj) {
+int writePicture2x(NativeFile& file, const FloatObj& obj) {
     const std::vector<std::uint8_t> image = headImage(obj, kPictureHead300Bytes);
     std::vector<std::uint8_t> b(kPictureHead2xBytes, 0);
     putCommon(obj, b);
@@ -519,18 +519,18 @@ int writePicture2x(const FloatObj& obj) {
             b[14] ^= 0x02;
     }
     std::copy_n(image.begin() + kPicValues, 8, b.begin() + kOldPicValues);
-    g_file.out.bytes(b.data(), b.size());
-    if (g_file.form == Form::k210) g_file.out.zeros(32);
-    return DocFile_WriteRing(obj.text);
+    file.out.bytes(b.data(), b.size());
+    if (file.form == Form::k210) file.out.zeros(32);
+    return DocFile_WriteRing(file, obj.text);
 }
 
-int readPicture300(FloatObj* obj) {
+int readPicture300(NativeFile& file, FloatObj* obj) {
     std::vector<std::uint8_t> b;
-    if (!readHead(kPictureHead300Bytes, &b)) return DocFile_Damaged();
+    if (!readHead(file, kPictureHead300Bytes, &b)) return DocFile_Damaged(file);
     getCommon(b, obj);
     obj->captionPos = std::min<std::uint16_t>(get16(b, 70), 8);
     obj->pic.source = b[kPicSource];
-    if (g_file.trailer < 1) {
+    if (file.trailer < 1) {
         b[61] = 0;
         std::fill_n(b.begin() + 343, 5, 0);
     }
@@ -541,28 +541,28 @@ int readPicture300(FloatObj* obj) {
     // Names are used as zero-ended texts; the other kinds' bytes are raw.
     if (obj->pic.source <= kPicEmbedded) b[kPicName + kPicNameBytes - 1] = 0;
     obj->fileHead = b;
-    if (length > g_file.in.remaining()) return DocFile_Damaged();
+    if (length > file.in.remaining()) return DocFile_Damaged(file);
     if (obj->pic.source == kPicDrawing) {
         std::vector<std::uint8_t> block;
-        if (!g_file.in.readPieces(length, &block) || !Native_ReadDrawing(obj, block))
-            return DocFile_Damaged();
+        if (!file.in.readPieces(length, &block) || !Native_ReadDrawing(file, obj, block))
+            return DocFile_Damaged(file);
         // Its embedded picture fills wait for their files from the trailer.
         Pic_CopyControlData(obj, obj, PicCopy::kRead);
-        return (obj->text = DocFile_ReadRing()) != nullptr;
+        return (obj->text = DocFile_ReadRing(file)) != nullptr;
     }
     // An embedded picture waits for its file from the trailer.
     Pic_CopyControlData(obj, obj, PicCopy::kRead);
     if (length >= 4u + kHyperlinkRecordBytes) {
-        const std::uint32_t marker = g_file.in.u32();
+        const std::uint32_t marker = file.in.u32();
         if (marker == kHyperlinkRecordBytes) {
-            if (!DocFile_XferHyperlinkRecord(1, &obj->pic.link)) return DocFile_Damaged();
+            if (!DocFile_XferHyperlinkRecord(file, 1, &obj->pic.link)) return DocFile_Damaged(file);
             length -= 4u + kHyperlinkRecordBytes;
         } else {
-            g_file.in.putBack(4);
+            file.in.putBack(4);
         }
     }
     std::vector<std::uint8_t> data;
-    if (!g_file.in.readPieces(length, &data)) return DocFile_Damaged();
+    if (!file.in.readPieces(length, &data)) return DocFile_Damaged(file);
     obj->pic.data.assign(reinterpret_cast<const std::byte*>(data.data()),
                          reinterpret_cast<const std::byte*>(data.data()) + data.size());
     if (obj->pic.source == kPicLinked && (obj->flags & kObjSizeFromFile)) {
@@ -572,16 +572,16 @@ int readPicture300(FloatObj* obj) {
             obj->geom.innerHeight = h;
             obj->flags &= ~static_cast<std::uint32_t>(kObjSizeFromFile);
             Ctrl_ObjUpdateOuterSize(obj);
-            g_file.relayout = true;
+            file.relayout = true;
         }
     }
-    return (obj->text = DocFile_ReadRing()) != nullptr;
+    return (obj->text = DocFile_ReadRing(file)) != nullptr;
 }
 
-int readPicture2x(FloatObj* obj) {
+int readPicture2x(NativeFile& file, FloatObj* obj) {
     std::vector<std::uint8_t> old;
-    if (!readHead(kPictureHead2xBytes, &old)) return DocFile_Damaged();
-    if (g_file.form == Form::k210 && !g_file.in.skip(32)) return DocFile_Damaged();
+    if (!readHead(file, kPictureHead2xBytes, &old)) return DocFile_Damaged(file);
+    if (file.form == Form::k210 && !file.in.skip(32)) return DocFile_Damaged(file);
     getCommon(old, obj);
     obj->captionPos = std::min<std::uint16_t>(get16(old, 70), 8);
     obj->pic.source = kPicLinked;
@@ -593,77 +593,77 @@ int readPicture2x(FloatObj* obj) {
     std::copy_n(old.begin() + kOldPicValues, 8, b.begin() + kPicValues);
     if (hasPcxName(b.data() + kPicName, kOldPicNameBytes)) obj->flags |= kObjPcxName;
     obj->fileHead = b;
-    return (obj->text = DocFile_ReadRing()) != nullptr;
+    return (obj->text = DocFile_ReadRing(file)) != nullptr;
 }
 
 // --- Inner-text controls ------------------------------------------------------------------------
 
-int writeInner(const HChar* unit, CtrlData& data) {
+int writeInner(NativeFile& file, const HChar* unit, CtrlData& data) {
     Paragraph* ring = nullptr;
     if (auto* c = std::get_if<CommentBlock>(&data)) {
-        for (const std::int32_t v : c->values) g_file.out.u16(static_cast<std::uint16_t>(v));
+        for (const std::int32_t v : c->values) file.out.u16(static_cast<std::uint16_t>(v));
         ring = c->text;
     } else if (auto* hf = std::get_if<HeadFootBlock>(&data)) {
-        g_file.out.zeros(8);
-        g_file.out.u8(static_cast<std::uint8_t>(hf->kind));
-        g_file.out.u8(static_cast<std::uint8_t>(hf->scope));
+        file.out.zeros(8);
+        file.out.u8(static_cast<std::uint8_t>(hf->kind));
+        file.out.u8(static_cast<std::uint8_t>(hf->scope));
         ring = hf->text;
     } else if (auto* n = std::get_if<NoteBlock>(&data)) {
-        g_file.out.zeros(8);
-        g_file.out.u16(static_cast<std::uint16_t>(n->number));
-        g_file.out.u16(static_cast<std::uint16_t>(n->kind));
-        g_file.out.u16(static_cast<std::uint16_t>(n->width));
+        file.out.zeros(8);
+        file.out.u16(static_cast<std::uint16_t>(n->number));
+        file.out.u16(static_cast<std::uint16_t>(n->kind));
+        file.out.u16(static_cast<std::uint16_t>(n->width));
         ring = n->text;
     }
     (void)unit;
-    return DocFile_WriteRing(ring);
+    return DocFile_WriteRing(file, ring);
 }
 
-int readInner(CtrlData& data) {
+int readInner(NativeFile& file, CtrlData& data) {
     Paragraph** ring = nullptr;
     if (auto* c = std::get_if<CommentBlock>(&data)) {
         std::int32_t values[4];
-        for (std::int32_t& v : values) v = g_file.in.u16();
-        if (v300() && g_file.trailer >= 2) std::copy_n(values, 4, c->values);
+        for (std::int32_t& v : values) v = file.in.u16();
+        if (v300(file) && file.trailer >= 2) std::copy_n(values, 4, c->values);
         ring = &c->text;
     } else if (auto* hf = std::get_if<HeadFootBlock>(&data)) {
-        g_file.in.skip(8);
-        hf->kind = g_file.in.u8();
-        hf->scope = g_file.in.u8();
+        file.in.skip(8);
+        hf->kind = file.in.u8();
+        hf->scope = file.in.u8();
         ring = &hf->text;
     } else if (auto* n = std::get_if<NoteBlock>(&data)) {
-        g_file.in.skip(8);
-        n->number = g_file.in.u16();
-        n->kind = g_file.in.u16() ? kNoteEndnote : kNoteFootnote;
-        n->width = g_file.in.u16();
+        file.in.skip(8);
+        n->number = file.in.u16();
+        n->kind = file.in.u16() ? kNoteEndnote : kNoteFootnote;
+        n->width = file.in.u16();
         ring = &n->text;
     }
-    if (!ring || !g_file.in.ok()) return DocFile_Damaged();
-    return (*ring = DocFile_ReadRing()) != nullptr;
+    if (!ring || !file.in.ok()) return DocFile_Damaged(file);
+    return (*ring = DocFile_ReadRing(file)) != nullptr;
 }
 
 }  // namespace
 
-int Ctrl_WriteClassicData(const HChar* unit) {
+int Ctrl_WriteClassicData(NativeFile& file, const HChar* unit) {
     const int code = unit[0];
     CtrlData* data = Ctrl_Data(unit);
     if (!data) return 0;
     if (auto* obj = std::get_if<FloatObj>(data)) {
         switch (code) {
             case kCtrlBox:
-                return writeBox(*obj);
+                return writeBox(file, *obj);
             case kCtrlLine:
-                return writeLine(*obj);
+                return writeLine(file, *obj);
             case kCtrlImage:
-                return v300() ? writePicture300(*obj) : writePicture2x(*obj);
+                return v300(file) ? writePicture300(file, *obj) : writePicture2x(file, *obj);
             default:
                 return 0;
         }
     }
-    return writeInner(unit, *data);
+    return writeInner(file, unit, *data);
 }
 
-int Ctrl_ReadClassicData(HChar* unit) {
+int Ctrl_ReadClassicData(NativeFile& file, HChar* unit) {
     const int code = unit[0];
     const CtrlHandle h = attach(unit, code);
     if (!h) return 0;
@@ -672,33 +672,33 @@ int Ctrl_ReadClassicData(HChar* unit) {
         obj->code = static_cast<std::uint16_t>(code);
         switch (code) {
             case kCtrlBox:
-                return readBox(obj);
+                return readBox(file, obj);
             case kCtrlLine:
-                return readLine(obj);
+                return readLine(file, obj);
             case kCtrlImage:
-                return v300() ? readPicture300(obj) : readPicture2x(obj);
+                return v300(file) ? readPicture300(file, obj) : readPicture2x(file, obj);
             default:
-                return DocFile_Damaged();
+                return DocFile_Damaged(file);
         }
     }
-    return readInner(*data);
+    return readInner(file, *data);
 }
 
-int Native_ControlData(const HChar* src, HChar* dst, int read, int code) {
+int Native_ControlData(NativeFile& file, const HChar* src, HChar* dst, int read, int code) {
     if (Ctrl_DataSize(code) == 0) return 0;
     if (read) {
-        if (!g_file.in.isOpen()) return DocFile_Damaged();
+        if (!file.in.isOpen()) return DocFile_Damaged(file);
         dst[0] = static_cast<HChar>(code);
-        if (!Ctrl_IsExtended(static_cast<HChar>(code))) return Ctrl_ReadClassicData(dst);
-        return Ctrl_ReadExtendedData(dst, g_file.in.u32());
+        if (!Ctrl_IsExtended(static_cast<HChar>(code))) return Ctrl_ReadClassicData(file, dst);
+        return Ctrl_ReadExtendedData(file, dst, file.in.u32());
     }
-    if (!g_file.out.isOpen()) return 0;
-    if (!Ctrl_IsExtended(static_cast<HChar>(code))) return Ctrl_WriteClassicData(src);
+    if (!file.out.isOpen()) return 0;
+    if (!Ctrl_IsExtended(static_cast<HChar>(code))) return Ctrl_WriteClassicData(file, src);
     std::vector<std::uint8_t> bytes;
-    if (!Ctrl_ExtendedBytes(src, &bytes)) return 0;
-    g_file.out.u32(static_cast<std::uint32_t>(bytes.size()));
-    g_file.out.bytes(bytes.data(), bytes.size());
-    return g_file.out.ok() ? 1 : 0;
+    if (!Ctrl_ExtendedBytes(file, src, &bytes)) return 0;
+    file.out.u32(static_cast<std::uint32_t>(bytes.size()));
+    file.out.bytes(bytes.data(), bytes.size());
+    return file.out.ok() ? 1 : 0;
 }
 
 // --- Hyperlink and bookmark records ------------------------------------------------------------
@@ -715,8 +715,8 @@ using PathConversion = std::string (*)(const std::string&, const std::string&);
 
 // A document link's path, rewritten against the folder of the file read
 // or written; a result that does not fit the field stays as it was.
-void convertLinkPath(std::vector<std::uint8_t>& b, PathConversion convert) {
-    const std::string folder = Path_Folder(g_file.path);
+void convertLinkPath(NativeFile& file, std::vector<std::uint8_t>& b, PathConversion convert) {
+    const std::string folder = Path_Folder(file.path);
     const char* field = reinterpret_cast<const char*>(b.data());
     const std::string converted =
         convert(std::string(field, strnlen(field, kLinkPathBytes)), folder);
@@ -727,7 +727,8 @@ void convertLinkPath(std::vector<std::uint8_t>& b, PathConversion convert) {
 
 }  // namespace
 
-std::vector<std::byte> DocFile_LinkRecordFromFile(std::span<const std::uint8_t> bytes) {
+std::vector<std::byte> DocFile_LinkRecordFromFile(NativeFile& file,
+                                                  std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t> b(bytes.begin(), bytes.end());
     b.resize(kHyperlinkRecordBytes, 0);
     if (b[kLinkKind] == kWebLink) {
@@ -735,14 +736,15 @@ std::vector<std::byte> DocFile_LinkRecordFromFile(std::span<const std::uint8_t> 
         b[255] = 0;
         std::fill_n(b.begin() + kLinkMarkField, 2 * (sizeof kHtmlMark - 1), 0);
     } else if (b[0]) {
-        convertLinkPath(b, &File_PathAbsolute);
+        convertLinkPath(file, b, &File_PathAbsolute);
     }
     std::vector<std::byte> record(b.size());
     std::memcpy(record.data(), b.data(), b.size());
     return record;
 }
 
-std::vector<std::uint8_t> DocFile_LinkRecordForFile(const std::vector<std::byte>& record) {
+std::vector<std::uint8_t> DocFile_LinkRecordForFile(NativeFile& file,
+                                                    const std::vector<std::byte>& record) {
     std::vector<std::uint8_t> b(kHyperlinkRecordBytes, 0);
     if (!record.empty()) std::memcpy(b.data(), record.data(), std::min(record.size(), b.size()));
     if (b[kLinkKind] == kWebLink && b[0]) {
@@ -755,21 +757,21 @@ std::vector<std::uint8_t> DocFile_LinkRecordForFile(const std::vector<std::byte>
             b[kLinkMarkField + 2 * i + 1] = 0;
         }
     } else if (b[0]) {
-        convertLinkPath(b, &File_PathRelative);
+        convertLinkPath(file, b, &File_PathRelative);
     }
     return b;
 }
 
-int DocFile_XferHyperlinkRecord(int read, std::vector<std::byte>* record) {
+int DocFile_XferHyperlinkRecord(NativeFile& file, int read, std::vector<std::byte>* record) {
     std::vector<std::uint8_t> b(kHyperlinkRecordBytes, 0);
     if (read) {
-        if (!g_file.in.bytes(b.data(), b.size())) return 0;
-        *record = DocFile_LinkRecordFromFile(b);
+        if (!file.in.bytes(b.data(), b.size())) return 0;
+        *record = DocFile_LinkRecordFromFile(file, b);
         return 1;
     }
-    b = DocFile_LinkRecordForFile(*record);
-    g_file.out.bytes(b.data(), b.size());
-    return g_file.out.ok() ? 1 : 0;
+    b = DocFile_LinkRecordForFile(file, *record);
+    file.out.bytes(b.data(), b.size());
+    return file.out.ok() ? 1 : 0;
 }
 
 std::int64_t DocFile_HyperlinkRecordsSize(std::int64_t n) {

@@ -7,6 +7,7 @@
 #include "files/native/control_records.h"
 #include "files/native/file_names.h"
 #include "files/native/native_errors.h"
+#include "files/native/native_state.h"
 #include "model/objects/float_obj.h"
 #include "objects/drawing/drawing_records.h"
 #include "platform/errors.h"
@@ -19,43 +20,47 @@ namespace {
 // document's own stream stays open underneath.
 class NativeDrawingForm final : public DrawFileForm {
   public:
+    explicit NativeDrawingForm(NativeFile& file) : file_(file) {}
     bool writeText(Paragraph* list, std::vector<std::uint8_t>* out) override {
-        return written(DocFile_WriteRing(list) != 0, out);
+        return written(DocFile_WriteRing(file_, list) != 0, out);
     }
     Paragraph* readText(std::span<const std::uint8_t> bytes) override {
-        g_file.in.pushMemory(std::as_bytes(bytes));
-        Paragraph* list = DocFile_ReadRing();
-        g_file.in.popMemory();
+        file_.in.pushMemory(std::as_bytes(bytes));
+        Paragraph* list = DocFile_ReadRing(file_);
+        file_.in.popMemory();
         return list;
     }
     bool writeLink(const std::vector<std::byte>& record, std::vector<std::uint8_t>* out) override {
         std::vector<std::byte> copy = record;
-        return written(DocFile_XferHyperlinkRecord(0, &copy) != 0, out);
+        return written(DocFile_XferHyperlinkRecord(file_, 0, &copy) != 0, out);
     }
     bool readLink(std::span<const std::uint8_t> bytes, std::vector<std::byte>* record) override {
-        g_file.in.pushMemory(std::as_bytes(bytes));
-        const int ok = DocFile_XferHyperlinkRecord(1, record);
-        g_file.in.popMemory();
+        file_.in.pushMemory(std::as_bytes(bytes));
+        const int ok = DocFile_XferHyperlinkRecord(file_, 1, record);
+        file_.in.popMemory();
         return ok != 0;
     }
-    bool opened() { return g_file.out.pushMemory() != 0; }
+    bool opened() { return file_.out.pushMemory() != 0; }
 
   private:
     // Runs after the write into a pushed memory output.
-    static bool written(bool ok, std::vector<std::uint8_t>* out) {
+    bool written(bool ok, std::vector<std::uint8_t>* out) {
         std::vector<std::byte> bytes;
-        ok = g_file.out.popMemory(&bytes) && ok;
+        ok = file_.out.popMemory(&bytes) && ok;
         if (ok) {
             out->resize(bytes.size());
             std::memcpy(out->data(), bytes.data(), bytes.size());
         }
         return ok;
     }
+
+    NativeFile& file_;
 };
 
 // Every write of the form goes into its own memory output.
 class PushingForm final : public DrawFileForm {
   public:
+    explicit PushingForm(NativeFile& file) : form_(file) {}
     bool writeText(Paragraph* list, std::vector<std::uint8_t>* out) override {
         return form_.opened() && form_.writeText(list, out);
     }
@@ -75,8 +80,8 @@ class PushingForm final : public DrawFileForm {
 
 }  // namespace
 
-int Native_WriteDrawing(const FloatObj& obj, std::vector<std::uint8_t>* block) {
-    PushingForm form;
+int Native_WriteDrawing(NativeFile& file, const FloatObj& obj, std::vector<std::uint8_t>* block) {
+    PushingForm form(file);
     if (DrawObj_WriteControlData(obj, form, block)) return 1;
     // The save fails rather than dropping a shape or its text.
     if (!L20_GetError())
@@ -88,7 +93,7 @@ int Native_WriteDrawing(const FloatObj& obj, std::vector<std::uint8_t>* block) {
     return 0;
 }
 
-int Native_ReadDrawing(FloatObj* obj, std::span<const std::uint8_t> block) {
-    PushingForm form;
-    return DrawObj_ReadControlData(obj, block, form) ? 1 : DocFile_Damaged();
+int Native_ReadDrawing(NativeFile& file, FloatObj* obj, std::span<const std::uint8_t> block) {
+    PushingForm form(file);
+    return DrawObj_ReadControlData(obj, block, form) ? 1 : DocFile_Damaged(file);
 }

@@ -7,10 +7,12 @@
 #include <span>
 #include <vector>
 
+struct NativeFile;
+
 struct FloatObj;
 
 // The block of a drawing; 0 with a pending error when a shape (or its
 // text) cannot be written.
-int Native_WriteDrawing(const FloatObj& obj, std::vector<std::uint8_t>* block);
+int Native_WriteDrawing(NativeFile& file, const FloatObj& obj, std::vector<std::uint8_t>* block);
 // Reads a block into the control's drawing; 0 when it is damaged.
-int Native_ReadDrawing(FloatObj* obj, std::span<const std::uint8_t> block);
+int Native_ReadDrawing(NativeFile& file, FloatObj* obj, std::span<const std::uint8_t> block);

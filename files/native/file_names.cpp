@@ -504,10 +504,10 @@ int DocFile_MayReplace(const std::string& path, Overwrite mode) {
     return 1;
 }
 
-int DocFile_OpenForWrite(const std::string& askPath, const std::string& createPath,
-                         Overwrite mode) {
+int DocFile_OpenForWrite(NativeFile& file, const std::string& askPath,
+                         const std::string& createPath, Overwrite mode) {
     if (!DocFile_MayReplace(askPath, mode)) return 0;
-    return g_file.out.openFile(createPath);
+    return file.out.openFile(createPath);
 }
 
 // --- Questions ---------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+struct NativeFile;
+
 // Replaces the extension of path (new extension with its dot). With a
 // wanted extension that the path's own one differs from (any case), the
 // path is kept and 0 answered.
@@ -99,7 +101,8 @@ enum class Overwrite { kNoQuestion = 0, kAsk = 1, kRefuse = 2 };
 // Asks about `askPath` as the mode says ("... already exists. Replace
 // it?"), then opens `createPath` as the output. 1, or 0 (refused,
 // declined or failed).
-int DocFile_OpenForWrite(const std::string& askPath, const std::string& createPath, Overwrite mode);
+int DocFile_OpenForWrite(NativeFile& file, const std::string& askPath,
+                         const std::string& createPath, Overwrite mode);
 // The question alone, for writers that make their files themselves: 1 when
 // path may be written (it does not exist, or the mode or the user allows).
 int DocFile_MayReplace(const std::string& path, Overwrite mode);

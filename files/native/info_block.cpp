@@ -250,15 +250,15 @@ void Info_Encode(const DocFileInfoRec& rec, std::uint8_t* b) {
     putWord(b, 126, rec.extraLength);
 }
 
-int DocFile_ReadHeaderAndInfo(int first, int* index, DocFileInfoRec* rec) {
+int DocFile_ReadHeaderAndInfo(NativeFile& file, int first, int* index, DocFileInfoRec* rec) {
     std::uint8_t sig[kSignatureBytes];
     std::uint8_t block[kInfoBlockBytes];
-    g_file.in.seek(0);
-    if (g_file.in.bytes(sig, sizeof sig)) {
+    file.in.seek(0);
+    if (file.in.bytes(sig, sizeof sig)) {
         for (int i = std::max(first, 0); i <= kSigDoc200; ++i) {
             for (const int candidate : {i, i + 6}) {
                 if (!DocFile_SignatureMatches(sig, candidate)) continue;
-                if (!g_file.in.bytes(block, sizeof block)) break;
+                if (!file.in.bytes(block, sizeof block)) break;
                 Info_Decode(block, rec);
                 if (Form_OfSignature(candidate) == Form::k200)
                     rec->setup[kPsPaperKind] = Paper_KindFromV20(rec->setup[kPsPaperKind]);
@@ -267,16 +267,16 @@ int DocFile_ReadHeaderAndInfo(int first, int* index, DocFileInfoRec* rec) {
             }
         }
     }
-    g_file.in.seek(0);
+    file.in.seek(0);
     return 0;
 }
 
-void DocFile_WriteHeaderAndInfo(int index, const DocFileInfoRec& rec) {
+void DocFile_WriteHeaderAndInfo(NativeFile& file, int index, const DocFileInfoRec& rec) {
     DocFileInfoRec copy = rec;
     if (Form_OfSignature(index) == Form::k200)
         copy.setup[kPsPaperKind] = Paper_KindToV20(copy.setup[kPsPaperKind]);
     std::uint8_t block[kInfoBlockBytes];
     Info_Encode(copy, block);
-    g_file.out.bytes(DocFile_Signature(index), kSignatureBytes);
-    g_file.out.bytes(block, sizeof block);
+    file.out.bytes(DocFile_Signature(index), kSignatureBytes);
+    file.out.bytes(block, sizeof block);
 }

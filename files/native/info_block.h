@@ -31,9 +31,9 @@ std::int32_t Paper_KindToV20(std::int32_t kind);
 // Reads signature and information block from the current input: tries the
 // document signatures from `first` to 2, each also as a style file; 1 with
 // the index and the record on a match, else 0 (the input back at 0).
-int DocFile_ReadHeaderAndInfo(int first, int* index, DocFileInfoRec* rec);
+int DocFile_ReadHeaderAndInfo(NativeFile& file, int first, int* index, DocFileInfoRec* rec);
 // Writes signature `index` and the block (2.00 paper kinds converted).
-void DocFile_WriteHeaderAndInfo(int index, const DocFileInfoRec& rec);
+void DocFile_WriteHeaderAndInfo(NativeFile& file, int index, const DocFileInfoRec& rec);
 // The block's 128 bytes from and into the record.
 void Info_Decode(const std::uint8_t* bytes, DocFileInfoRec* rec);
 void Info_Encode(const DocFileInfoRec& rec, std::uint8_t* bytes);

@@ -32,8 +32,6 @@
 #include "platform/font_table.h"
 #include "platform/resources/res_ids.h"
 
-NativeFile g_file;
-
 namespace {
 
 constexpr std::int32_t kPreviewLines = 400;
@@ -93,50 +91,50 @@ bool Sig_IsStyleFile(int sig) {
 
 // --- Header ----------------------------------------------------------------------------------
 
-int DocFile_ReadHeaderSetup(std::int32_t flags) {
-    g_file.in.resetLayers();
-    if (!DocFile_ReadHeaderAndInfo(kSigDoc300, &g_file.sig, &g_file.info)) return 0;
+int DocFile_ReadHeaderSetup(NativeFile& file, std::int32_t flags) {
+    file.in.resetLayers();
+    if (!DocFile_ReadHeaderAndInfo(file, kSigDoc300, &file.sig, &file.info)) return 0;
     const int kind = Kind_OfFlags(flags);
-    g_file.form = Form_OfSignature(g_file.sig);
-    PageSetup& ps = g_file.info.setup;
-    switch (g_file.form) {
+    file.form = Form_OfSignature(file.sig);
+    PageSetup& ps = file.info.setup;
+    switch (file.form) {
         case Form::k200:
-            g_file.relayout = true;
-            g_file.info.caretIndex = 0;
-            g_file.trailer = 0;
+            file.relayout = true;
+            file.info.caretIndex = 0;
+            file.trailer = 0;
             break;
         case Form::k210:
-            g_file.trailer = 0;
+            file.trailer = 0;
             break;
         case Form::k300:
-            g_file.trailer = std::max(1, g_file.info.revision);
-            if (g_file.info.revision >= 2 && !g_file.silent)
-                L20_SetErrorStr(kErrNewerRevision, g_file.path);
+            file.trailer = std::max(1, file.info.revision);
+            if (file.info.revision >= 2 && !file.silent)
+                L20_SetErrorStr(kErrNewerRevision, file.path);
             break;
     }
-    if (kind == kLoadOpen && (Info_FormatWord(ps) & 1)) g_file.relayout = true;
+    if (kind == kLoadOpen && (Info_FormatWord(ps) & 1)) file.relayout = true;
     ps[53] &= 1;
     if (Info_FormatWord(ps) < 2) ps[54] &= 1;
-    g_file.pwdWord = Sig_IsStyleFile(g_file.sig) ? 0 : Info_PasswordWord(ps);
-    if (g_file.pwdWord == 0)
-        g_file.pwdState = kPwdNone;
-    else if (!g_file.trailer)
-        g_file.pwdState = kPwdScrambled;
+    file.pwdWord = Sig_IsStyleFile(file.sig) ? 0 : Info_PasswordWord(ps);
+    if (file.pwdWord == 0)
+        file.pwdState = kPwdNone;
+    else if (!file.trailer)
+        file.pwdState = kPwdScrambled;
     else
-        g_file.pwdState = g_file.pwdWord == 2 ? kPwdEncoded : kPwdEarlier;
-    if (g_file.pwdState == kPwdScrambled) Pwd_Hash(u"");
+        file.pwdState = file.pwdWord == 2 ? kPwdEncoded : kPwdEarlier;
+    if (file.pwdState == kPwdScrambled) Pwd_Hash(u"");
     return 1;
 }
 
 // --- Summary and extra block -----------------------------------------------------------------
 
-int DocFile_ReadSummaryBlock(int kind) {
+int DocFile_ReadSummaryBlock(NativeFile& file, int kind) {
     HChar values[kSummaryBytes / 2];
-    for (HChar& v : values) v = g_file.in.u16();
-    if (!g_file.in.ok()) return DocFile_Damaged();
+    for (HChar& v : values) v = file.in.u16();
+    if (!file.in.ok()) return DocFile_Damaged(file);
     std::uint8_t comment[24];
-    Info_Comment(g_file.info.setup, comment);
-    if (g_file.form == Form::k200 && values[0] < 32 && comment[0] != 0) {
+    Info_Comment(file.info.setup, comment);
+    if (file.form == Form::k200 && values[0] < 32 && comment[0] != 0) {
         std::fill_n(values, kSummaryUnits, HChar{0});
         Code_MBToHStr(1, reinterpret_cast<const char*>(comment),
                       std::span<HChar>(values, kSummaryUnits - 1),
@@ -144,8 +142,8 @@ int DocFile_ReadSummaryBlock(int kind) {
     }
     if (kind != kLoadOpen) return 1;
     auto* summary = reinterpret_cast<std::uint8_t*>(g_docInfo->summary);
-    const auto* file = reinterpret_cast<const std::uint8_t*>(values);
-    if (g_file.loadFlags & kLoadTemplate) {
+    const auto* stored = reinterpret_cast<const std::uint8_t*>(values);
+    if (file.loadFlags & kLoadTemplate) {
         // A template gives every text of its summary but the author and the
         // date, which stay the new document's. Whole texts are taken, each
         // in its own place.
@@ -153,57 +151,56 @@ int DocFile_ReadSummaryBlock(int kind) {
         for (int text = 0; text < kSummaryTexts; ++text) {
             if (text == kSumAuthor || text == kSumDate) continue;
             const std::size_t at = static_cast<std::size_t>(text) * kTextBytes;
-            std::memcpy(summary + at, file + at, kTextBytes);
+            std::memcpy(summary + at, stored + at, kTextBytes);
         }
     } else {
-        std::memcpy(summary, file, kSummaryBytes);
+        std::memcpy(summary, stored, kSummaryBytes);
     }
     for (auto& text : g_docInfo->summary) text[kSummaryUnits - 1] = 0;
     return 1;
 }
 
-int DocFile_ReadExtraInfo(int kind, std::int32_t length) {
-    if (g_file.form == Form::k200 || length == 0) return 1;
+int DocFile_ReadExtraInfo(NativeFile& file, int kind, std::int32_t length) {
+    if (file.form == Form::k200 || length == 0) return 1;
     const bool keep = kind == kLoadOpen || (kind == kLoadInsert && g_docInfo->keptBlock.empty());
-    if (!keep) return g_file.in.skip(static_cast<std::uint64_t>(length)) ? 1 : DocFile_Damaged();
+    if (!keep) return file.in.skip(static_cast<std::uint64_t>(length)) ? 1 : DocFile_Damaged(file);
     std::int32_t left = length;
     std::vector<std::byte> kept;
     while (left >= 4) {
-        const std::uint16_t id = g_file.in.u16();
-        const std::uint16_t size = g_file.in.u16();
+        const std::uint16_t id = file.in.u16();
+        const std::uint16_t size = file.in.u16();
         left -= 4;
-        if (!g_file.in.ok() || size > left) return DocFile_Damaged();
+        if (!file.in.ok() || size > left) return DocFile_Damaged(file);
         std::vector<std::byte> record(4u + size);
         const std::uint8_t head[4] = {
             static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
             static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8)};
         std::memcpy(record.data(), head, 4);
-        if (!g_file.in.bytes(record.data() + 4, size)) return DocFile_Damaged();
+        if (!file.in.bytes(record.data() + 4, size)) return DocFile_Damaged(file);
         left -= size;
         // Bookmarks and reference targets are rebuilt from the text.
         if (id == 1 || id == 2) continue;
         if (g_docInfo->keptBlock.size() + kept.size() + record.size() < 0xFFFF)
             kept.insert(kept.end(), record.begin(), record.end());
     }
-    if (left != 0 && !g_file.in.skip(static_cast<std::uint64_t>(left))) return DocFile_Damaged();
+    if (left != 0 && !file.in.skip(static_cast<std::uint64_t>(left))) return DocFile_Damaged(file);
     g_docInfo->keptBlock.insert(g_docInfo->keptBlock.end(), kept.begin(), kept.end());
     return 1;
 }
 
 // --- Tables ----------------------------------------------------------------------------------
 
-int DocFile_ReadTables(int kind) {
-    if (!g_file.in.bodyStart()) return 0;
-    if (g_file.form != Form::k200 && (g_file.info.compressed & 1) && !g_file.in.inflate(true))
-        return 0;
-    if (g_file.pwdState == kPwdEncoded || g_file.pwdState == kPwdEarlier) {
+int DocFile_ReadTables(NativeFile& file, int kind) {
+    if (!file.in.bodyStart()) return 0;
+    if (file.form != Form::k200 && (file.info.compressed & 1) && !file.in.inflate(true)) return 0;
+    if (file.pwdState == kPwdEncoded || file.pwdState == kPwdEarlier) {
         const PwdEncoding encoding =
-            g_file.pwdState == kPwdEncoded ? PwdEncoding::kCurrent : PwdEncoding::kEarlier;
-        if (!g_file.in.setPassword(g_file.password, encoding) || !g_file.in.skip(kEncodedFiller))
-            return DocFile_Damaged();
+            file.pwdState == kPwdEncoded ? PwdEncoding::kCurrent : PwdEncoding::kEarlier;
+        if (!file.in.setPassword(file.password, encoding) || !file.in.skip(kEncodedFiller))
+            return DocFile_Damaged(file);
     }
-    if (!DocFile_ReadFontLists()) return 0;
-    return DocFile_ReadStyleTable(kind);
+    if (!DocFile_ReadFontLists(file)) return 0;
+    return DocFile_ReadStyleTable(file, kind);
 }
 
 // --- Missing faces ---------------------------------------------------------------------------
@@ -217,13 +214,13 @@ bool fontTablesGrew() {
     return false;
 }
 
-void reportMissingFonts() {
-    if (g_file.silent) return;
+void reportMissingFonts(NativeFile& file) {
+    if (file.silent) return;
     std::string text;
     int listed = 0;
     bool more = false;
     for (int g = 0; g < kFontGroups; ++g) {
-        for (const FileFont& font : g_file.fonts[static_cast<std::size_t>(g)]) {
+        for (const FileFont& font : file.fonts[static_cast<std::size_t>(g)]) {
             if (!font.missing || !font.used) continue;
             if (listed == 3) {
                 more = true;
@@ -247,19 +244,19 @@ void reportMissingFonts() {
     L20_SetErrorStr(kErrMissingFonts, text);
 }
 
-void raiseLoadErrors() {
+void raiseLoadErrors(NativeFile& file) {
     const std::uint32_t err = L20_GetError();
     if (err == kErrBadDocFile) {
         L20_SetError(0);
-        L20_SetErrorStr(kErrBadDocFile, g_file.path);
+        L20_SetErrorStr(kErrBadDocFile, file.path);
     } else if (err == kErrStreamLayer) {
         L20_SetError(0);
-        L20_SetErrorStr(kErrStreamLayer, Model_Text(kReadErrorText, "") + " " + g_file.path);
+        L20_SetErrorStr(kErrStreamLayer, Model_Text(kReadErrorText, "") + " " + file.path);
     } else if (err == kErrBlockTooLarge) {
         L20_SetError(0);
-        L20_SetErrorStr(kErrBlockTooLarge, Model_Text(kTooLongText, "") + " " + g_file.path);
+        L20_SetErrorStr(kErrBlockTooLarge, Model_Text(kTooLongText, "") + " " + file.path);
     } else if (err == 0) {
-        L20_SetErrorStr(kErrBadDocFile, g_file.path);
+        L20_SetErrorStr(kErrBadDocFile, file.path);
     }
 }
 
@@ -273,26 +270,29 @@ void dropRead(Paragraph* first, Paragraph* stop) {
     }
 }
 
-void applyPageSetup() {
-    PageSetup setup = g_file.info.setup;
+void applyPageSetup(NativeFile& file) {
+    PageSetup setup = file.info.setup;
     // The format and password words tell about the file, not the document.
     Info_SetFormatWord(setup, 0);
     Info_SetPasswordWord(setup, 0);
     if (setup[kPsPaperKind] > 8) {
-        L20_SetErrorStr(kErrPaperKind, g_file.path);
+        L20_SetErrorStr(kErrPaperKind, file.path);
         for (int i = 0; i < kPageSetupConfigValues; ++i) setup[i] = g_defPageSetup[i];
-        g_file.relayout = true;
-    } else if (PageSetup_Repair(setup) || g_file.shapesRepaired) {
-        L20_SetErrorStr(kErrPaperKind, Model_Text(kPageRepairedText, "The page settings were out of range and have been repaired:") + " " + g_file.path);
-        g_file.relayout = true;
+        file.relayout = true;
+    } else if (PageSetup_Repair(setup) || file.shapesRepaired) {
+        L20_SetErrorStr(kErrPaperKind,
+                        Model_Text(kPageRepairedText,
+                                   "The page settings were out of range and have been repaired:") +
+                            " " + file.path);
+        file.relayout = true;
     }
     Doc_SetPageSetup(setup);
 }
 
-void placeCaret(Paragraph* body) {
-    Paragraph* p = Para_Nth(body, g_file.info.caretPara);
+void placeCaret(NativeFile& file, Paragraph* body) {
+    Paragraph* p = Para_Nth(body, file.info.caretPara);
     if (!p) p = body;
-    const std::int32_t index = std::min(g_file.info.caretIndex, p->length - 1);
+    const std::int32_t index = std::min(file.info.caretIndex, p->length - 1);
     Caret_DoSetPos(p, Para_IsUnitStart(p, index) ? index : 0);
 }
 
@@ -310,40 +310,41 @@ struct LoadRun {
     Snapshot snapshot;
 };
 
-bool readParagraphs(LoadRun& run) {
+bool readParagraphs(NativeFile& file, LoadRun& run) {
     run.last = run.kind == kLoadInsert ? run.before : g_docInfo->body;
     for (;;) {
-        const int r = Native_ReadPara(run.last);
+        const int r = Native_ReadPara(file, run.last);
         if (r == 0) return false;
         if (r == 2) return true;
         run.last = run.last->next;
-        if ((g_file.loadFlags & kLoadPreview) && g_file.linesRead > kPreviewLines &&
-            g_file.objectsMet == 0) {
-            g_file.partial = true;
+        if ((file.loadFlags & kLoadPreview) && file.linesRead > kPreviewLines &&
+            file.objectsMet == 0) {
+            file.partial = true;
             return true;
         }
     }
 }
 
-bool readAll(LoadRun& run) {
-    if (!DocFile_ReadHeaderSetup(g_file.loadFlags)) {
-        L20_SetErrorStr(kErrBadDocFile, g_file.path);
+bool readAll(NativeFile& file, LoadRun& run) {
+    if (!DocFile_ReadHeaderSetup(file, file.loadFlags)) {
+        L20_SetErrorStr(kErrBadDocFile, file.path);
         return false;
     }
     // Taking only the styles of a protected document needs its password
     // too: the style table is inside the protected body.
-    if (g_file.pwdWord) {
-        if (g_file.silent) return true;
-        if (!DocFile_CheckPassword(g_file.loadFlags)) return false;
+    if (file.pwdWord) {
+        if (file.silent) return true;
+        if (!DocFile_CheckPassword(file, file.loadFlags)) return false;
     }
-    if (!g_file.in.seek(kAfterInfoBlock) || !DocFile_ReadSummaryBlock(run.kind) ||
-        !DocFile_ReadExtraInfo(run.kind, g_file.info.extraLength) || !DocFile_ReadTables(run.kind))
+    if (!file.in.seek(kAfterInfoBlock) || !DocFile_ReadSummaryBlock(file, run.kind) ||
+        !DocFile_ReadExtraInfo(file, run.kind, file.info.extraLength) ||
+        !DocFile_ReadTables(file, run.kind))
         return false;
-    if (run.kind != kLoadStyles && !readParagraphs(run)) return false;
+    if (run.kind != kLoadStyles && !readParagraphs(file, run)) return false;
     // The trailing blocks come before the text is joined in, so that a
     // damaged block leaves the document as it was.
-    if (!g_file.partial && g_file.trailer && run.kind != kLoadStyles &&
-        !DocFile_ReadTrailer(run.kind))
+    if (!file.partial && file.trailer && run.kind != kLoadStyles &&
+        !DocFile_ReadTrailer(file, run.kind))
         return false;
     return true;
 }
@@ -363,7 +364,7 @@ void undo(LoadRun& run) {
 // Joins the read paragraphs to the text around them; false when a join of
 // an inserted file was refused (the read text stays, after a paragraph
 // break, and the error says why).
-bool join(LoadRun& run) {
+bool join(NativeFile& file, LoadRun& run) {
     Paragraph* body = g_docInfo->body;
     if (run.kind == kLoadInsert) {
         Paragraph* lastRead = run.after->prev;
@@ -381,23 +382,23 @@ bool join(LoadRun& run) {
         body->number = 0;
         Text_RepointParagraph(first, body, 0);
         Para_UnlinkFree(body, first, 0);
-        placeCaret(body);
+        placeCaret(file, body);
     } else if (body->next != body && Para_MergeNextMain(body, 0)) {
-        placeCaret(body);
+        placeCaret(file, body);
     }
-    applyPageSetup();
+    applyPageSetup(file);
     return true;
 }
 
-void rescan(LoadRun& run) {
+void rescan(NativeFile& file, LoadRun& run) {
     std::uint32_t flags = kRescanOpen;
     if (run.kind == kLoadInsert)
         flags = kRescanInsert;
-    else if (g_file.loadFlags & kLoadTemplate)
+    else if (file.loadFlags & kLoadTemplate)
         flags = kRescanTemplate;
-    else if (g_file.loadFlags & kLoadJwt)
+    else if (file.loadFlags & kLoadJwt)
         flags = kRescanJwt;
-    Style_SetLoadMap(g_file.styleMap.data(), static_cast<std::int32_t>(g_file.styleMap.size()));
+    Style_SetLoadMap(file.styleMap.data(), static_cast<std::int32_t>(file.styleMap.size()));
     Ctrl_RescanFrom(g_docInfo->body, flags, 255, 0);
     DrawObj_RefreshSelectionOrder();
 }
@@ -423,49 +424,50 @@ int DocFile_Load(const std::string& path, std::int32_t flags, const LoadOptions&
     } else {
         run.after = g_docInfo->body->next;  // what follows the paragraphs read
     }
-    g_file = NativeFile{};
-    if (!g_file.in.openFile(path) || g_file.in.length() == 0) {
-        const bool empty = g_file.in.isOpen();
-        g_file.in.close();
+    // Everything this load reads, and the stream it reads from, is its own.
+    NativeFile file;
+    if (!file.in.openFile(path) || file.in.length() == 0) {
+        const bool empty = file.in.isOpen();
+        file.in.close();
         const bool rejoined = run.kind != kLoadInsert || Para_MergeNextMain(run.before, 0);
         return empty && rejoined ? 1 : 0;
     }
     L20_BusyBeginWait(1);
-    g_file.path = path;
-    g_file.loadFlags = flags;
-    g_file.silent = options.silent;
+    file.path = path;
+    file.loadFlags = flags;
+    file.silent = options.silent;
     if (run.kind == kLoadOpen) Native_DeleteBlockStash();
     run.snapshot.take();
 
     Pic_ClearFileList();
-    bool ok = readAll(run);
+    bool ok = readAll(file, run);
     // Named fields no name record renewed keep no name.
-    if (ok) g_file.fieldNames.clearIds();
+    if (ok) file.fieldNames.clearIds();
     // Embedded pictures whose names no block of this file renewed keep no
     // name: a name read from a file never names a file of ours.
     const int unfilled = Pic_ForgetUnfilledNames();
-    const bool locked = ok && g_file.pwdWord && g_file.silent;
+    const bool locked = ok && file.pwdWord && file.silent;
     if (!ok) {
-        if (!g_file.cancelled) raiseLoadErrors();
+        if (!file.cancelled) raiseLoadErrors(file);
         undo(run);
     } else if (!locked) {
         run.snapshot.drop();
-        reportMissingFonts();
-        if (unfilled > 0 && !g_file.partial && !g_file.silent && run.kind != kLoadStyles)
+        reportMissingFonts(file);
+        if (unfilled > 0 && !file.partial && !file.silent && run.kind != kLoadStyles)
             L20_SetError(kErrPicturesNoData);
         if (run.kind != kLoadStyles) {
-            if (!join(run)) ok = false;
+            if (!join(file, run)) ok = false;
             // After the join: the fresh document's head took the first read
             // paragraph's place, which shifts every number after it.
             Para_Renumber(g_docInfo->body, g_docInfo->body);
-            rescan(run);
+            rescan(file, run);
         }
     } else {
         run.snapshot.drop();
     }
-    g_file.in.close();
-    if (!g_file.silent && run.kind != kLoadStyles) {
-        if (g_file.relayout) Doc_Relayout();
+    file.in.close();
+    if (!file.silent && run.kind != kLoadStyles) {
+        if (file.relayout) Doc_Relayout();
         if (ok) breakLinesAgain();
     }
     if (run.kind != kLoadStyles) {
@@ -474,8 +476,8 @@ int DocFile_Load(const std::string& path, std::int32_t flags, const LoadOptions&
         LayoutText_MarkDirty(g_docInfo->body, 0);
         g_caret->deferred |= kUpdStyleList;
     }
-    if (ok && run.kind == kLoadOpen) g_docInfo->password = g_file.password;
-    g_file.password.clear();
+    if (ok && run.kind == kLoadOpen) g_docInfo->password = file.password;
+    file.password.clear();
     L20_BusyEnd();
     return ok ? 1 : 0;
 }

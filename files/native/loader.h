@@ -20,7 +20,7 @@ struct LoadOptions {
 int DocFile_Load(const std::string& path, std::int32_t flags, const LoadOptions& options = {});
 
 // The steps, also used by the preview reader and the tests.
-int DocFile_ReadHeaderSetup(std::int32_t flags);
-int DocFile_ReadSummaryBlock(int kind);
-int DocFile_ReadExtraInfo(int kind, std::int32_t length);
-int DocFile_ReadTables(int kind);
+int DocFile_ReadHeaderSetup(NativeFile& file, std::int32_t flags);
+int DocFile_ReadSummaryBlock(NativeFile& file, int kind);
+int DocFile_ReadExtraInfo(NativeFile& file, int kind, std::int32_t length);
+int DocFile_ReadTables(NativeFile& file, int kind);

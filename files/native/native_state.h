@@ -1,7 +1,8 @@
-// The state of the one native file being read or written: the information
-// block, the form, the password state, the font and style maps. It lives
-// from the start of a load or save to its end; the byte stream underneath
-// has one current input and one current output, so one state serves both.
+// The state of one native file being read or written: its bytes, the
+// information block, the form, the password state, the font and style
+// maps. Each load and each save makes one and passes it to every reader
+// and writer of the format; it lives from the start of the load or save to
+// its end, and nothing of it is left for the next.
 #pragma once
 
 #include <array>
@@ -141,6 +142,9 @@ struct NativeFile {
     std::array<std::vector<std::int32_t>, kFontGroups> fontMap;  // face -> position, -1 unused
     bool hasFontMap = false;
     bool stylesAsZero = false;  // a control written on its own keeps no styles
+    // The paragraphs a block save writes (a whole document: the body's).
+    Paragraph* blockFirst = nullptr;
+    Paragraph* blockLast = nullptr;
     // The named click-here fields read or written, for the name block.
     FieldNameList fieldNames;
     // Hypertext buttons with a link, in the order written or read: their
@@ -152,8 +156,6 @@ struct NativeFile {
     std::vector<FloatObj*> tables;
     std::size_t tableCursor = 0;
 };
-
-extern NativeFile g_file;
 
 int Kind_OfFlags(std::int32_t flags);
 

@@ -29,14 +29,14 @@ constexpr int kFirstStyleNameText = RES_TEXT(5991);
 // Style 0 is always stored under one fixed name of three characters.
 constexpr std::uint8_t kFirstStyleFileName[6] = {0xA4, 0x61, 0xC8, 0x77, 0x8B, 0x69};
 
-bool isV20() {
-    return g_file.form == Form::k200;
+bool isV20(NativeFile& file) {
+    return file.form == Form::k200;
 }
 
 }  // namespace
 
-int DocFile_Damaged() {
-    if (L20_GetError() == 0) L20_SetErrorStr(kErrBadDocFile, g_file.path);
+int DocFile_Damaged(NativeFile& file) {
+    if (L20_GetError() == 0) L20_SetErrorStr(kErrBadDocFile, file.path);
     return 0;
 }
 
@@ -62,9 +62,9 @@ namespace {
 
 // Units a control takes in the form being read or written; 0 when the form
 // has no such control.
-std::int32_t formLength(HChar code) {
-    if (g_file.form == Form::k200) return V20_ControlLength(code);
-    if (g_file.dropExtended && Ctrl_IsExtended(code)) return 0;
+std::int32_t formLength(NativeFile& file, HChar code) {
+    if (file.form == Form::k200) return V20_ControlLength(code);
+    if (file.dropExtended && Ctrl_IsExtended(code)) return 0;
     return Ctrl_UnitLength(code);
 }
 
@@ -72,9 +72,9 @@ std::int32_t formLength(HChar code) {
 
 // --- Style table -----------------------------------------------------------------------------
 
-void DocFile_WriteStyleTable(const StyleTable& styles) {
-    const std::int32_t count = std::min(styles.count, g_file.styleLimit);
-    g_file.out.u16(static_cast<std::uint16_t>(count));
+void DocFile_WriteStyleTable(NativeFile& file, const StyleTable& styles) {
+    const std::int32_t count = std::min(styles.count, file.styleLimit);
+    file.out.u16(static_cast<std::uint16_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         const StyleEntry& e = styles.entries[i];
         // Names are stored in the format's byte code, as face names are.
@@ -85,9 +85,9 @@ void DocFile_WriteStyleTable(const StyleTable& styles) {
             const std::string stored = Style_StoredName(e.name);
             std::memcpy(name, stored.data(), std::min(stored.size(), sizeof name - 1));
         }
-        g_file.out.bytes(name, sizeof name);
-        CharShape_WriteRecord(*CharShape_Get(e.charShape));
-        ParaShape_WriteRecord(*ParaShape_Get(e.paraShape));
+        file.out.bytes(name, sizeof name);
+        CharShape_WriteRecord(file, *CharShape_Get(e.charShape));
+        ParaShape_WriteRecord(file, *ParaShape_Get(e.paraShape));
     }
 }
 
@@ -116,14 +116,14 @@ void cutStyleTable(StyleTable& table, std::int32_t count) {
 
 }  // namespace
 
-int DocFile_ReadStyleTable(int kind) {
+int DocFile_ReadStyleTable(NativeFile& file, int kind) {
     if (!g_curDoc) return Doc_RequireCurrent();
     StyleTable& table = g_curDoc->styles;
     const std::int32_t before = table.count;
     if (kind == kLoadOpen) cutStyleTable(table, 1);
-    const std::uint16_t count = g_file.in.u16();
-    if (!g_file.in.ok() || count < 1 || count > kStyleSlots) return DocFile_Damaged();
-    g_file.styleMap.fill(0);
+    const std::uint16_t count = file.in.u16();
+    if (!file.in.ok() || count < 1 || count > kStyleSlots) return DocFile_Damaged(file);
+    file.styleMap.fill(0);
     // Inserted text keeps the document's own definitions; a style file
     // replaces them; an opened document brings its own.
     const StyleAddMode mode = kind == kLoadInsert   ? StyleAddMode::kKeepExisting
@@ -138,7 +138,7 @@ int DocFile_ReadStyleTable(int kind) {
     for (int i = 0; i < count; ++i) {
         StyleEntry entry;
         char stored[kStoredStyleNameBytes] = {};
-        g_file.in.bytes(stored, sizeof stored);
+        file.in.bytes(stored, sizeof stored);
         Utf8_CopyCut(Style_NameOfStored(std::string_view(stored, sizeof stored)), entry.name,
                      kStyleNameBytes);
         // The file's first style is the document's first style, whatever
@@ -152,12 +152,12 @@ int DocFile_ReadStyleTable(int kind) {
         CharShape cs;
         ParaShape ps;
         TabSet tabs;
-        CharShape_ReadRecord(&cs);
-        ParaShape_ReadRecord(&ps, &tabs);
-        if (!g_file.in.ok()) {
+        CharShape_ReadRecord(file, &cs);
+        ParaShape_ReadRecord(file, &ps, &tabs);
+        if (!file.in.ok()) {
             dropRead();
             if (kind != kLoadStyles) cutStyleTable(table, before);
-            return DocFile_Damaged();
+            return DocFile_Damaged(file);
         }
         if (!internShapes(cs, ps, tabs, &entry.charShape, &entry.paraShape)) {
             dropRead();
@@ -175,7 +175,7 @@ int DocFile_ReadStyleTable(int kind) {
             if (kind != kLoadStyles) cutStyleTable(table, before);
             return 0;
         }
-        g_file.styleMap[i] = index;
+        file.styleMap[i] = index;
     }
     return 1;
 }
@@ -206,7 +206,7 @@ HChar mergeFieldNumber(const HChar* unit) {
     return n <= 0xFFFF ? static_cast<HChar>(n) : HChar{0};
 }
 
-FormText formTextOf(const Paragraph* para) {
+FormText formTextOf(NativeFile& file, const Paragraph* para) {
     FormText out;
     const HChar* text = Para_Text(para);
     const std::uint16_t* shapes = Para_Shapes(para);
@@ -214,7 +214,7 @@ FormText formTextOf(const Paragraph* para) {
     for (std::int32_t i = 0; i < para->length;) {
         const HChar u = text[i];
         const std::int32_t memLen = std::min(Ctrl_UnitLength(u), para->length - i);
-        const std::int32_t stored = Ctrl_IsControl(u) ? formLength(u) : 1;
+        const std::int32_t stored = Ctrl_IsControl(u) ? formLength(file, u) : 1;
         for (std::int32_t k = 0; k < memLen; ++k)
             out.position[static_cast<std::size_t>(i + k)] =
                 static_cast<std::int32_t>(out.units.size());
@@ -228,8 +228,8 @@ FormText formTextOf(const Paragraph* para) {
             if (Ctrl_IsControl(u) && Ctrl_DataSize(u) != 0 && (k == 1 || k == 2)) v = 0;
             // The 2.00 form keeps a merge field's number, which its name
             // here is the text of.
-            if (isV20() && u == kCtrlMailMerge && k == 1) v = mergeFieldNumber(text + i);
-            if (isV20() && !(Ctrl_IsControl(u) && k == 0)) v = V20_SwapUnit(v);
+            if (isV20(file) && u == kCtrlMailMerge && k == 1) v = mergeFieldNumber(text + i);
+            if (isV20(file) && !(Ctrl_IsControl(u) && k == 0)) v = V20_SwapUnit(v);
             out.units.push_back(v);
             out.shapes.push_back(shapes ? shapes[i] : static_cast<std::uint16_t>(para->charShape));
         }
@@ -242,113 +242,113 @@ FormText formTextOf(const Paragraph* para) {
     return out;
 }
 
-void writeHead(const Paragraph* para, const FormText& ft, bool sameShape, bool perChar) {
-    g_file.out.u8(sameShape ? 1 : 0);
-    g_file.out.u16(static_cast<std::uint16_t>(ft.units.size()));
-    g_file.out.u16(static_cast<std::uint16_t>(para->lineCount));
-    g_file.out.u8(perChar ? 1 : 0);
-    g_file.out.u8(static_cast<std::uint8_t>(para->breakFlags));
-    g_file.out.u32(ft.ctrlBits);
+void writeHead(NativeFile& file, const Paragraph* para, const FormText& ft, bool sameShape,
+               bool perChar) {
+    file.out.u8(sameShape ? 1 : 0);
+    file.out.u16(static_cast<std::uint16_t>(ft.units.size()));
+    file.out.u16(static_cast<std::uint16_t>(para->lineCount));
+    file.out.u8(perChar ? 1 : 0);
+    file.out.u8(static_cast<std::uint8_t>(para->breakFlags));
+    file.out.u32(ft.ctrlBits);
     const std::int32_t style =
-        g_file.stylesAsZero || para->style < 0 || para->style >= g_file.styleLimit ? 0
-                                                                                   : para->style;
-    g_file.out.u8(static_cast<std::uint8_t>(style));
+        file.stylesAsZero || para->style < 0 || para->style >= file.styleLimit ? 0 : para->style;
+    file.out.u8(static_cast<std::uint8_t>(style));
 }
 
-void writeLines(const Paragraph* para, const FormText& ft) {
+void writeLines(NativeFile& file, const Paragraph* para, const FormText& ft) {
     for (std::int32_t n = 0; n < para->lineCount; ++n) {
         const LineRec& line = *Para_GetLine(para, n);
         const std::int32_t start = std::min<std::int32_t>(line.start, para->length);
-        g_file.out.u16(static_cast<std::uint16_t>(ft.position[static_cast<std::size_t>(start)]));
-        g_file.out.u16(static_cast<std::uint16_t>(line.extraPerBlank));
-        g_file.out.u16(static_cast<std::uint16_t>(line.height));
-        g_file.out.u16(static_cast<std::uint16_t>(line.top));
-        g_file.out.u16(static_cast<std::uint16_t>(line.textLeft));
-        g_file.out.u16(static_cast<std::uint16_t>(line.leftLimit));
+        file.out.u16(static_cast<std::uint16_t>(ft.position[static_cast<std::size_t>(start)]));
+        file.out.u16(static_cast<std::uint16_t>(line.extraPerBlank));
+        file.out.u16(static_cast<std::uint16_t>(line.height));
+        file.out.u16(static_cast<std::uint16_t>(line.top));
+        file.out.u16(static_cast<std::uint16_t>(line.textLeft));
+        file.out.u16(static_cast<std::uint16_t>(line.leftLimit));
         const std::uint8_t low = static_cast<std::uint8_t>(line.flags);
-        g_file.out.u16(low ? static_cast<std::uint16_t>(0x8000 | low)
-                           : static_cast<std::uint16_t>(line.rightLimit));
+        file.out.u16(low ? static_cast<std::uint16_t>(0x8000 | low)
+                         : static_cast<std::uint16_t>(line.rightLimit));
     }
 }
 
-void writeShapes(const FormText& ft) {
+void writeShapes(NativeFile& file, const FormText& ft) {
     for (std::size_t k = 0; k < ft.shapes.size(); ++k) {
         if (k > 0 && ft.shapes[k] == ft.shapes[k - 1]) {
-            g_file.out.u8(1);
+            file.out.u8(1);
         } else {
-            g_file.out.u8(0);
-            CharShape_WriteRecord(*CharShape_Get(ft.shapes[k]));
+            file.out.u8(0);
+            CharShape_WriteRecord(file, *CharShape_Get(ft.shapes[k]));
         }
     }
 }
 
-int writeText(const Paragraph* para, const FormText& ft) {
+int writeText(NativeFile& file, const Paragraph* para, const FormText& ft) {
     const HChar* text = Para_Text(para);
-    const bool scramble = g_file.pwdState == kPwdScrambled;
+    const bool scramble = file.pwdState == kPwdScrambled;
     std::size_t nextCtrl = 0;
     for (std::size_t k = 0; k < ft.units.size();) {
         const bool dataHere =
             nextCtrl < ft.ctrlAt.size() && static_cast<std::size_t>(ft.ctrlAt[nextCtrl]) == k;
         const HChar u = ft.units[k];
-        const std::int32_t len = Ctrl_IsControl(u) ? std::max(formLength(u), 1) : 1;
+        const std::int32_t len = Ctrl_IsControl(u) ? std::max(formLength(file, u), 1) : 1;
         if (dataHere && Ctrl_IsExtended(u)) {
             // The data goes first into memory: its length heads the control.
             std::vector<std::uint8_t> data;
-            if (!Ctrl_ExtendedBytes(text + ft.memIndex[nextCtrl], &data)) return 0;
+            if (!Ctrl_ExtendedBytes(file, text + ft.memIndex[nextCtrl], &data)) return 0;
             const auto n = static_cast<std::uint32_t>(data.size());
-            g_file.out.u16(u);
-            g_file.out.u16(static_cast<std::uint16_t>(n & 0xFFFF));
-            g_file.out.u16(static_cast<std::uint16_t>(n >> 16));
-            g_file.out.u16(u);
-            g_file.out.bytes(data.data(), data.size());
+            file.out.u16(u);
+            file.out.u16(static_cast<std::uint16_t>(n & 0xFFFF));
+            file.out.u16(static_cast<std::uint16_t>(n >> 16));
+            file.out.u16(u);
+            file.out.bytes(data.data(), data.size());
             ++nextCtrl;
             k += 4;
             continue;
         }
-        g_file.out.u16(scramble ? Pwd_ScrambleUnit(static_cast<HChar>(u ^ k)) : u);
+        file.out.u16(scramble ? Pwd_ScrambleUnit(static_cast<HChar>(u ^ k)) : u);
         for (std::int32_t j = 1; j < len && k + static_cast<std::size_t>(j) < ft.units.size(); ++j)
-            g_file.out.u16(ft.units[k + static_cast<std::size_t>(j)]);
+            file.out.u16(ft.units[k + static_cast<std::size_t>(j)]);
         if (dataHere) {
-            if (!Ctrl_WriteClassicData(text + ft.memIndex[nextCtrl])) return 0;
+            if (!Ctrl_WriteClassicData(file, text + ft.memIndex[nextCtrl])) return 0;
             ++nextCtrl;
         }
         k += static_cast<std::size_t>(len);
     }
-    return g_file.out.ok() ? 1 : 0;
+    return file.out.ok() ? 1 : 0;
 }
 
 }  // namespace
 
-int Native_WritePara(Paragraph* para, std::int32_t ordinal) {
+int Native_WritePara(NativeFile& file, Paragraph* para, std::int32_t ordinal) {
     L20_BusyStep(kBusyStepPerPara);
     Para_UpdateCtrlBits(para);
     DocFile_WritePoint("paragraph");
-    const FormText ft = formTextOf(para);
+    const FormText ft = formTextOf(file, para);
     const bool sameShape = ordinal > 0 && para->prev && para->prev->paraShape == para->paraShape;
     const bool perChar = Para_Shapes(para) != nullptr;
-    writeHead(para, ft, sameShape, perChar);
-    CharShape_WriteRecord(*CharShape_Get(para->charShape));
-    if (!sameShape) ParaShape_WriteRecord(*ParaShape_Get(para->paraShape));
-    writeLines(para, ft);
-    if (perChar) writeShapes(ft);
-    return writeText(para, ft);
+    writeHead(file, para, ft, sameShape, perChar);
+    CharShape_WriteRecord(file, *CharShape_Get(para->charShape));
+    if (!sameShape) ParaShape_WriteRecord(file, *ParaShape_Get(para->paraShape));
+    writeLines(file, para, ft);
+    if (perChar) writeShapes(file, ft);
+    return writeText(file, para, ft);
 }
 
-void DocFile_WriteEndRecord() {
-    g_file.out.zeros(static_cast<std::size_t>(kParaHeadBytes + CharShapeRecord_Size()));
+void DocFile_WriteEndRecord(NativeFile& file) {
+    file.out.zeros(static_cast<std::size_t>(kParaHeadBytes + CharShapeRecord_Size(file)));
 }
 
-int DocFile_WriteRing(Paragraph* head) {
+int DocFile_WriteRing(NativeFile& file, Paragraph* head) {
     if (head) {
         Paragraph* p = head;
         std::int32_t n = 0;
         do {
-            if (!Native_WritePara(p, n++)) return 0;
+            if (!Native_WritePara(file, p, n++)) return 0;
             p = p->next;
         } while (p != head);
     }
-    DocFile_WriteEndRecord();
-    return g_file.out.ok() ? 1 : 0;
+    DocFile_WriteEndRecord(file);
+    return file.out.ok() ? 1 : 0;
 }
 
 // --- Reading paragraphs ----------------------------------------------------------------------
@@ -381,90 +381,90 @@ Paragraph* newReadPara(Paragraph* after, std::int32_t length, std::int32_t lines
     return para;
 }
 
-ParaHead readHead() {
+ParaHead readHead(NativeFile& file) {
     ParaHead h;
-    h.sameShape = g_file.in.u8();
-    h.length = g_file.in.u16();
-    h.lines = g_file.in.u16();
-    h.perChar = g_file.in.u8();
-    h.flags = g_file.in.u8();
-    h.ctrlBits = g_file.in.u32();
-    h.style = g_file.in.u8();
+    h.sameShape = file.in.u8();
+    h.length = file.in.u16();
+    h.lines = file.in.u16();
+    h.perChar = file.in.u8();
+    h.flags = file.in.u8();
+    h.ctrlBits = file.in.u32();
+    h.style = file.in.u8();
     return h;
 }
 
-std::int32_t styleOfHead(const ParaHead& h) {
-    const int kind = Kind_OfFlags(g_file.loadFlags);
+std::int32_t styleOfHead(NativeFile& file, const ParaHead& h) {
+    const int kind = Kind_OfFlags(file.loadFlags);
     // Inserted text keeps the file's index until the control rescan maps it
     // through this load's style map.
     if (kind == kLoadInsert) return -static_cast<std::int32_t>(h.style) - 1;
     if (kind == kLoadControl || h.style >= kStyleSlots) return 0;
-    const std::int32_t mapped = g_file.styleMap[h.style];
+    const std::int32_t mapped = file.styleMap[h.style];
     return mapped == h.style ? mapped : 0;
 }
 
-bool readLines(Paragraph* para, std::int32_t count, std::int32_t length) {
+bool readLines(NativeFile& file, Paragraph* para, std::int32_t count, std::int32_t length) {
     for (std::int32_t n = 0; n < count; ++n) {
         LineRec& line = *Para_GetLine(para, n);
-        line.start = g_file.in.u16();
-        line.extraPerBlank = static_cast<std::int16_t>(g_file.in.u16());
-        line.height = static_cast<std::int16_t>(g_file.in.u16());
-        line.top = static_cast<std::int16_t>(g_file.in.u16());
-        line.textLeft = static_cast<std::int16_t>(g_file.in.u16());
-        line.leftLimit = static_cast<std::int16_t>(g_file.in.u16());
-        line.rightLimit = static_cast<std::int16_t>(g_file.in.u16());
+        line.start = file.in.u16();
+        line.extraPerBlank = static_cast<std::int16_t>(file.in.u16());
+        line.height = static_cast<std::int16_t>(file.in.u16());
+        line.top = static_cast<std::int16_t>(file.in.u16());
+        line.textLeft = static_cast<std::int16_t>(file.in.u16());
+        line.leftLimit = static_cast<std::int16_t>(file.in.u16());
+        line.rightLimit = static_cast<std::int16_t>(file.in.u16());
         line.gapHeight = 0;
         line.extraPerChar = kExtraNotComputed;
         line.flags = 0;
         if (n == 0) line.start = 0;
         if (line.start >= length && length > 0 && n > 0) return false;
     }
-    return g_file.in.ok();
+    return file.in.ok();
 }
 
-bool readShapes(Paragraph* para) {
+bool readShapes(NativeFile& file, Paragraph* para) {
     std::uint16_t* shapes = Para_Shapes(para);
     std::uint16_t current = static_cast<std::uint16_t>(para->charShape);
     for (std::int32_t i = 0; i < para->length; ++i) {
-        const std::uint8_t same = g_file.in.u8();
-        if (!g_file.in.ok()) return false;
+        const std::uint8_t same = file.in.u8();
+        if (!file.in.ok()) return false;
         if (!same || i == 0) {
             CharShape cs;
-            CharShape_ReadRecord(&cs);
+            CharShape_ReadRecord(file, &cs);
             const std::int32_t index = Pool_Intern(cs);
             if (index < 0 || index >= kMaxCharShapes) return false;
             current = static_cast<std::uint16_t>(index);
         }
         shapes[i] = current;
     }
-    return g_file.in.ok();
+    return file.in.ok();
 }
 
-HChar readUnit(std::int32_t pos) {
-    HChar u = g_file.in.u16();
-    if (g_file.pwdState == kPwdScrambled) u = static_cast<HChar>(Pwd_UnscrambleUnit(u) ^ pos);
+HChar readUnit(NativeFile& file, std::int32_t pos) {
+    HChar u = file.in.u16();
+    if (file.pwdState == kPwdScrambled) u = static_cast<HChar>(Pwd_UnscrambleUnit(u) ^ pos);
     return u;
 }
 
 // Reads the text and the data of its controls. 0 leaves `*done` at the
 // first unit not read.
-bool readText(Paragraph* para, std::int32_t* done) {
+bool readText(NativeFile& file, Paragraph* para, std::int32_t* done) {
     HChar* text = Para_Text(para);
     const std::int32_t length = para->length;
     std::int32_t i = 0;
     bool ended = false;
     *done = 0;
     while (i < length) {
-        HChar u = readUnit(i);
-        if (!g_file.in.ok()) return false;
+        HChar u = readUnit(file, i);
+        if (!file.in.ok()) return false;
         if (!Ctrl_IsControl(u)) {
-            text[i++] = isV20() ? V20_SwapUnit(u) : u;
+            text[i++] = isV20(file) ? V20_SwapUnit(u) : u;
             *done = i;
             continue;
         }
-        const std::int32_t len = formLength(u);
+        const std::int32_t len = formLength(file, u);
         const bool extended = Ctrl_IsExtended(u);
-        if (len == 0 || (extended && g_file.form != Form::k300)) return false;
+        if (len == 0 || (extended && file.form != Form::k300)) return false;
         // Every control ends before the paragraph end, the last unit.
         if (ended || (u != kCtrlParaEnd && i + len > length - 1)) return false;
         if (u == kCtrlParaEnd) {
@@ -473,22 +473,22 @@ bool readText(Paragraph* para, std::int32_t* done) {
         }
         text[i] = u;
         for (std::int32_t k = 1; k < len; ++k) {
-            const HChar v = g_file.in.u16();
-            text[i + k] = isV20() ? V20_SwapUnit(v) : v;
+            const HChar v = file.in.u16();
+            text[i + k] = isV20(file) ? V20_SwapUnit(v) : v;
         }
-        if (!g_file.in.ok()) return false;
+        if (!file.in.ok()) return false;
         if (Ctrl_DataSize(u) != 0 && len >= 4) {
             const std::uint32_t extLength = static_cast<std::uint32_t>(text[i + 1]) |
                                             (static_cast<std::uint32_t>(text[i + 2]) << 16);
             Ctrl_SetHandleAt(text + i, 0);
-            const bool ok = extended ? Ctrl_ReadExtendedData(text + i, extLength)
-                                     : Ctrl_ReadClassicData(text + i);
+            const bool ok = extended ? Ctrl_ReadExtendedData(file, text + i, extLength)
+                                     : Ctrl_ReadClassicData(file, text + i);
             if (!ok) {
                 // The control read so far is freed with the paragraph.
                 *done = i + len;
                 return false;
             }
-            if (u == kCtrlBox || u == kCtrlImage || u == kCtrlLine) ++g_file.objectsMet;
+            if (u == kCtrlBox || u == kCtrlImage || u == kCtrlLine) ++file.objectsMet;
         }
         i += len;
         *done = i;
@@ -565,25 +565,25 @@ void discardRead(Paragraph* para, std::int32_t done) {
 
 }  // namespace
 
-int Native_ReadPara(Paragraph* after) {
+int Native_ReadPara(NativeFile& file, Paragraph* after) {
     L20_BusyStep(kBusyStepPerPara);
-    const ParaHead head = readHead();
-    if (!g_file.in.ok()) return DocFile_Damaged();
+    const ParaHead head = readHead(file);
+    if (!file.in.ok()) return DocFile_Damaged(file);
     if (head.length < 1) {
-        g_file.in.skip(static_cast<std::uint64_t>(CharShapeRecord_Size()));
-        return g_file.in.ok() ? 2 : DocFile_Damaged();
+        file.in.skip(static_cast<std::uint64_t>(CharShapeRecord_Size(file)));
+        return file.in.ok() ? 2 : DocFile_Damaged(file);
     }
     CharShape cs;
     std::int32_t charIndex = 0;
     if (head.perChar) {
-        g_file.in.skip(static_cast<std::uint64_t>(CharShapeRecord_Size()));
+        file.in.skip(static_cast<std::uint64_t>(CharShapeRecord_Size(file)));
     } else {
-        CharShape_ReadRecord(&cs);
+        CharShape_ReadRecord(file, &cs);
     }
     ParaShape ps;
     TabSet tabs;
-    if (!head.sameShape) ParaShape_ReadRecord(&ps, &tabs);
-    if (!g_file.in.ok()) return DocFile_Damaged();
+    if (!head.sameShape) ParaShape_ReadRecord(file, &ps, &tabs);
+    if (!file.in.ok()) return DocFile_Damaged(file);
     if (!head.perChar && (charIndex = Pool_Intern(cs)) < 0) return 0;
     if (!head.sameShape && (ps.tabSet = Pool_Intern(tabs)) < 0) return 0;
 
@@ -597,16 +597,16 @@ int Native_ReadPara(Paragraph* after) {
         discardRead(para, 0);
         return 0;
     }
-    para->style = styleOfHead(head);
+    para->style = styleOfHead(file, head);
     para->breakFlags = head.flags;
     para->ctrlBits = 0;
     para->lineCount = std::max<int>(head.lines, 1);
-    g_file.linesRead += head.lines;
+    file.linesRead += head.lines;
 
     std::int32_t done = 0;
-    bool ok = readLines(para, head.lines, head.length) && (!head.perChar || readShapes(para)) &&
-              readText(para, &done);
-    if (ok && isV20()) {
+    bool ok = readLines(file, para, head.lines, head.length) &&
+              (!head.perChar || readShapes(file, para)) && readText(file, para, &done);
+    if (ok && isV20(file)) {
         Paragraph* grown = growV20(para);
         if (!grown) {
             discardRead(para, para->length);
@@ -621,13 +621,23 @@ int Native_ReadPara(Paragraph* after) {
     }
     if (!ok) {
         discardRead(para, done);
-        return DocFile_Damaged();
+        return DocFile_Damaged(file);
     }
     return 1;
 }
 
-// The model reads a ring through the paragraph reader installed as its
-// hook; an empty ring keeps one empty paragraph.
-Paragraph* DocFile_ReadRing() {
-    return Para_CopyList(nullptr, CopyMode::kRead, 0);
+// The paragraphs are read after a temporary head, which goes once the
+// ring is whole; an empty ring keeps the head as its one empty paragraph.
+Paragraph* DocFile_ReadRing(NativeFile& file) {
+    Paragraph* temp = Para_NewEmpty();
+    if (!temp) return nullptr;
+    for (;;) {
+        const int r = Native_ReadPara(file, temp->prev);
+        if (r == 2) break;
+        if (r == 0) {
+            Para_FreeList(temp, 0);
+            return nullptr;
+        }
+    }
+    return Para_DetachTemporaryHead(temp);
 }

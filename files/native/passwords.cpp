@@ -81,34 +81,34 @@ void DocFile_SetPresetPassword(HStringView password) {
 
 namespace {
 
-bool skipToBody() {
-    return g_file.in.seek(kAfterInfoBlock) && g_file.in.skip(kSummaryBytes) &&
-           g_file.in.skip(static_cast<std::uint64_t>(g_file.info.extraLength));
+bool skipToBody(NativeFile& file) {
+    return file.in.seek(kAfterInfoBlock) && file.in.skip(kSummaryBytes) &&
+           file.in.skip(static_cast<std::uint64_t>(file.info.extraLength));
 }
 
 // Reads the whole body through the earlier encoding, which has no key check.
-bool trialEarlier(const PasswordText& password) {
-    if (!skipToBody() || !g_file.in.bodyStart() || !g_file.in.inflate(true) ||
-        !g_file.in.setPassword(password, PwdEncoding::kEarlier))
+bool trialEarlier(NativeFile& file, const PasswordText& password) {
+    if (!skipToBody(file) || !file.in.bodyStart() || !file.in.inflate(true) ||
+        !file.in.setPassword(password, PwdEncoding::kEarlier))
         return false;
     std::uint8_t piece[kTrialPiece];
-    while (g_file.in.bytes(piece, sizeof piece)) {
+    while (file.in.bytes(piece, sizeof piece)) {
     }
-    return g_file.in.endDecoding() == 1;
+    return file.in.endDecoding() == 1;
 }
 
-bool trial(int state, const PasswordText& password) {
+bool trial(NativeFile& file, int state, const PasswordText& password) {
     bool ok = false;
     if (state == kPwdEncoded)
-        ok = skipToBody() && g_file.in.testPassword(password);
+        ok = skipToBody(file) && file.in.testPassword(password);
     else
-        ok = trialEarlier(password);
+        ok = trialEarlier(file, password);
     {
         ErrorScope undo;
-        g_file.in.inflate(false);
-        g_file.in.resetLayers();
+        file.in.inflate(false);
+        file.in.resetLayers();
     }
-    g_file.in.seek(kAfterInfoBlock);
+    file.in.seek(kAfterInfoBlock);
     return ok;
 }
 
@@ -116,25 +116,25 @@ bool trial(int state, const PasswordText& password) {
 
 // The refusal carries no detail: the error display would show a detail
 // alone, the file's path without a word about the password.
-int DocFile_CheckPassword(std::int32_t loadFlags) {
-    PasswordText& password = g_file.password;
+int DocFile_CheckPassword(NativeFile& file, std::int32_t loadFlags) {
+    PasswordText& password = file.password;
     if (loadFlags & kLoadPresetPwd)
         password = g_presetPassword;
-    else if (!g_fileQuestions->askPassword(g_file.path, password)) {
+    else if (!g_fileQuestions->askPassword(file.path, password)) {
         password.clear();
-        g_file.cancelled = true;
+        file.cancelled = true;
         return 0;
     }
-    if (g_file.pwdState == kPwdScrambled) {
-        if (Pwd_Hash(password.view()) == g_file.pwdWord) return 1;
+    if (file.pwdState == kPwdScrambled) {
+        if (Pwd_Hash(password.view()) == file.pwdWord) return 1;
         L20_SetError(kErrWrongPassword2x);
         return 0;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
         L20_SetError(0);
-        if (trial(g_file.pwdState, password)) return 1;
-        if (g_file.pwdState != kPwdEarlier) break;
-        g_file.pwdState = kPwdEncoded;
+        if (trial(file, file.pwdState, password)) return 1;
+        if (file.pwdState != kPwdEarlier) break;
+        file.pwdState = kPwdEncoded;
     }
     if (L20_GetError() == 0 || L20_GetError() == kErrStreamLayer) {
         L20_SetError(0);

@@ -9,6 +9,8 @@
 
 #include "platform/hstring.h"
 
+struct NativeFile;
+
 // The 16-bit hash of a password text; 0 for an empty one. It also sets the
 // scrambling state from the text.
 std::uint16_t Pwd_Hash(HStringView password);
@@ -22,4 +24,4 @@ void DocFile_SetPresetPassword(HStringView password);
 // Gets the password (preset or asked) and checks it against the file being
 // loaded, which stands after its information block. 1, or 0 with the
 // error of a wrong password (nothing new when the question was cancelled).
-int DocFile_CheckPassword(std::int32_t loadFlags);
+int DocFile_CheckPassword(NativeFile& file, std::int32_t loadFlags);

@@ -111,22 +111,22 @@ std::string backgroundPicturePath() {
     return L20_GetDir(kDirTemp) + name;
 }
 
-void writeBackground() {
+void writeBackground(NativeFile& file) {
     std::string picture;
     if (backgroundKind() == kBackgroundPictureFile) {
         const std::string path = backgroundPicturePath();
         if (!path.empty() && L20_FileExists(path.c_str()) == 1) File_ReadAll(path, picture);
     }
     const std::byte* rec = g_docExtra->block316;
-    g_file.out.u32(kBlockPageBackground);
-    g_file.out.u32(kBackgroundHead + static_cast<std::uint32_t>(picture.size()));
-    g_file.out.u32(1);
-    g_file.out.u32(kBackgroundRecord);
-    g_file.out.bytes(rec, kBackgroundName + kBackgroundNameFile);
-    g_file.out.bytes(rec + kBackgroundKind,
-                     kBackgroundRecord - kBackgroundName - kBackgroundNameFile);
-    g_file.out.u32(static_cast<std::uint32_t>(picture.size()));
-    g_file.out.bytes(picture.data(), picture.size());
+    file.out.u32(kBlockPageBackground);
+    file.out.u32(kBackgroundHead + static_cast<std::uint32_t>(picture.size()));
+    file.out.u32(1);
+    file.out.u32(kBackgroundRecord);
+    file.out.bytes(rec, kBackgroundName + kBackgroundNameFile);
+    file.out.bytes(rec + kBackgroundKind,
+                   kBackgroundRecord - kBackgroundName - kBackgroundNameFile);
+    file.out.u32(static_cast<std::uint32_t>(picture.size()));
+    file.out.bytes(picture.data(), picture.size());
 }
 
 bool readBackground(const std::vector<std::uint8_t>& bytes) {
@@ -156,68 +156,69 @@ bool readBackground(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-void writeBlock(std::uint32_t id, const std::vector<std::uint8_t>& bytes) {
-    g_file.out.u32(id);
-    g_file.out.u32(static_cast<std::uint32_t>(bytes.size()));
-    g_file.out.bytes(bytes.data(), bytes.size());
+void writeBlock(NativeFile& file, std::uint32_t id, const std::vector<std::uint8_t>& bytes) {
+    file.out.u32(id);
+    file.out.u32(static_cast<std::uint32_t>(bytes.size()));
+    file.out.bytes(bytes.data(), bytes.size());
 }
 
 constexpr std::uint32_t kEmbeddedHeadBytes = 32;
 
-bool writeEmbeddedBlock(std::span<const std::uint8_t> name16, std::span<const std::uint8_t> bytes) {
+bool writeEmbeddedBlock(NativeFile& file, std::span<const std::uint8_t> name16,
+                        std::span<const std::uint8_t> bytes) {
     if (bytes.size() > 0xFFFFFFFFu - kEmbeddedHeadBytes) {
         L20_SetError(kErrBlockTooLarge);
         return false;
     }
-    g_file.out.u32(kBlockEmbeddedPictures);
-    g_file.out.u32(kEmbeddedHeadBytes + static_cast<std::uint32_t>(bytes.size()));
-    g_file.out.bytes(name16.data(), name16.size());
-    g_file.out.zeros(kEmbeddedHeadBytes - name16.size());
-    g_file.out.bytes(bytes.data(), bytes.size());
-    return g_file.out.ok();
+    file.out.u32(kBlockEmbeddedPictures);
+    file.out.u32(kEmbeddedHeadBytes + static_cast<std::uint32_t>(bytes.size()));
+    file.out.bytes(name16.data(), name16.size());
+    file.out.zeros(kEmbeddedHeadBytes - name16.size());
+    file.out.bytes(bytes.data(), bytes.size());
+    return file.out.ok();
 }
 
 // --- Embedded objects --------------------------------------------------------------------------
 
-bool writeOleBlock(const std::vector<std::uint8_t>& compoundFile) {
+bool writeOleBlock(NativeFile& file, const std::vector<std::uint8_t>& compoundFile) {
     if (compoundFile.size() > 0xFFFFFFFFu - 4) {
         L20_SetError(kErrBlockTooLarge);
         return false;
     }
-    g_file.out.u32(kBlockOle);
-    g_file.out.u32(static_cast<std::uint32_t>(compoundFile.size() + 4));
-    g_file.out.u32(kOleBlockMarker);
-    g_file.out.bytes(compoundFile.data(), compoundFile.size());
-    return g_file.out.ok();
+    file.out.u32(kBlockOle);
+    file.out.u32(static_cast<std::uint32_t>(compoundFile.size() + 4));
+    file.out.u32(kOleBlockMarker);
+    file.out.bytes(compoundFile.data(), compoundFile.size());
+    return file.out.ok();
 }
 
 // --- Hypertext buttons' links ------------------------------------------------------------------
 
-void writeLinkBlock() {
-    const std::vector<FloatObj*>& buttons = g_file.linkButtons;
+void writeLinkBlock(NativeFile& file) {
+    const std::vector<FloatObj*>& buttons = file.linkButtons;
     if (buttons.empty()) return;
-    g_file.out.u32(kBlockHyperlinks);
-    g_file.out.u32(static_cast<std::uint32_t>(
+    file.out.u32(kBlockHyperlinks);
+    file.out.u32(static_cast<std::uint32_t>(
         DocFile_HyperlinkRecordsSize(static_cast<std::int64_t>(buttons.size()))));
     for (const FloatObj* button : buttons) {
-        const std::vector<std::uint8_t> b = DocFile_LinkRecordForFile(button->box.linkRecord);
-        g_file.out.bytes(b.data(), b.size());
+        const std::vector<std::uint8_t> b = DocFile_LinkRecordForFile(file, button->box.linkRecord);
+        file.out.bytes(b.data(), b.size());
     }
 }
 
 // The buttons that said they have a link take the block's records in
 // order. Records beyond the buttons, or a record cut short, make the block
 // damaged; the buttons it did not reach keep no link.
-bool readLinkBlock(const std::vector<std::uint8_t>& bytes) {
+bool readLinkBlock(NativeFile& file, const std::vector<std::uint8_t>& bytes) {
     std::size_t at = 0;
-    for (FloatObj* button : g_file.linkButtons) {
+    for (FloatObj* button : file.linkButtons) {
         if (bytes.size() - at < static_cast<std::size_t>(kHyperlinkRecordBytes)) return false;
         button->box.linkRecord = DocFile_LinkRecordFromFile(
-            std::span(bytes).subspan(at, static_cast<std::size_t>(kHyperlinkRecordBytes)));
+            file, std::span(bytes).subspan(at, static_cast<std::size_t>(kHyperlinkRecordBytes)));
         button->box.kind = kBoxHyperText;
         at += static_cast<std::size_t>(kHyperlinkRecordBytes);
     }
-    g_file.linkButtons.clear();
+    file.linkButtons.clear();
     return at == bytes.size();
 }
 
@@ -234,10 +235,10 @@ struct ExtHandler {
 constexpr ExtHandler kExtHandlers[] = {{&Field_CellNameChunk, &Field_ReadCellNameChunk}};
 
 // One block per table written, in order, once any table has extension data.
-void writeExtensionBlocks() {
+void writeExtensionBlocks(NativeFile& file) {
     std::vector<std::vector<std::uint8_t>> chunks;
     bool any = false;
-    for (const FloatObj* table : g_file.tables) {
+    for (const FloatObj* table : file.tables) {
         std::vector<std::uint8_t> all;
         std::size_t lastWord = 0;
         for (const ExtHandler& h : kExtHandlers) {
@@ -253,24 +254,24 @@ void writeExtensionBlocks() {
     }
     if (!any) return;
     for (std::size_t k = 0; k < chunks.size(); ++k) {
-        const FloatObj& table = *g_file.tables[k];
-        g_file.out.u32(kBlockExtension);
+        const FloatObj& table = *file.tables[k];
+        file.out.u32(kBlockExtension);
         if (chunks[k].empty()) {
-            g_file.out.u32(0);
+            file.out.u32(0);
             continue;
         }
-        g_file.out.u32(static_cast<std::uint32_t>(chunks[k].size() + 4));
-        g_file.out.u16(static_cast<std::uint16_t>(table.box.cells.size()));
-        g_file.out.u16(static_cast<std::uint16_t>(table.box.tableId));
-        g_file.out.bytes(chunks[k].data(), chunks[k].size());
+        file.out.u32(static_cast<std::uint32_t>(chunks[k].size() + 4));
+        file.out.u16(static_cast<std::uint16_t>(table.box.cells.size()));
+        file.out.u16(static_cast<std::uint16_t>(table.box.tableId));
+        file.out.bytes(chunks[k].data(), chunks[k].size());
     }
 }
 
 // A block of the next table read. One written for a table that has changed
 // since (another cell count or identifier) is passed over.
-bool readExtensionBlock(const std::vector<std::uint8_t>& bytes) {
-    if (g_file.tableCursor >= g_file.tables.size()) return false;
-    FloatObj& table = *g_file.tables[g_file.tableCursor++];
+bool readExtensionBlock(NativeFile& file, const std::vector<std::uint8_t>& bytes) {
+    if (file.tableCursor >= file.tables.size()) return false;
+    FloatObj& table = *file.tables[file.tableCursor++];
     if (bytes.empty()) return true;
     ByteReader r(bytes);
     const std::uint16_t cells = r.u16();
@@ -294,7 +295,7 @@ bool readExtensionBlock(const std::vector<std::uint8_t>& bytes) {
 
 // --- Writing ---------------------------------------------------------------------------------
 
-int DocFile_WriteTrailer(int kindAndFlags) {
+int DocFile_WriteTrailer(NativeFile& file, int kindAndFlags) {
     const int kind = kindAndFlags & 0xFF;
     const bool forConverter = (kindAndFlags & 0x100) != 0;
     std::vector<Block> stash;
@@ -307,80 +308,82 @@ int DocFile_WriteTrailer(int kindAndFlags) {
     if (kind != 2) {
         // Blocks whose owners this program lacks travel through the stash
         // in their places.
-        if (!Pic_WriteEmbeddedFiles(writeEmbeddedBlock)) return 0;
+        if (!Pic_WriteEmbeddedFiles(
+                [&](auto name16, auto bytes) { return writeEmbeddedBlock(file, name16, bytes); }))
+            return 0;
         for (const Block& b : stash)
-            if (b.id == kBlockEmbeddedPictures) writeBlock(b.id, b.bytes);
-        writeLinkBlock();
+            if (b.id == kBlockEmbeddedPictures) writeBlock(file, b.id, b.bytes);
+        writeLinkBlock(file);
         std::vector<std::uint8_t> objects;
         if (!Ole_BuildDocBlock(&objects)) return 0;
         if (!objects.empty()) {
-            if (!writeOleBlock(objects)) return 0;
+            if (!writeOleBlock(file, objects)) return 0;
         } else {
             // A block this run could not read is written back as it came.
             for (const Block& b : stash)
-                if (b.id == kBlockOle) writeBlock(b.id, b.bytes);
+                if (b.id == kBlockOle) writeBlock(file, b.id, b.bytes);
         }
         if (g_slideSettings->ownsBlock()) {
             std::vector<std::uint8_t> slides;
             if (!g_slideSettings->write(&slides)) return 0;
-            writeBlock(kBlockSlides, slides);
+            writeBlock(file, kBlockSlides, slides);
         } else {
             for (const Block& b : stash)
-                if (b.id == kBlockSlides) writeBlock(b.id, b.bytes);
+                if (b.id == kBlockSlides) writeBlock(file, b.id, b.bytes);
         }
-        writeBlock(kBlockReserved, std::vector<std::uint8_t>(kReservedBytes, 0));
-        writeBackground();
+        writeBlock(file, kBlockReserved, std::vector<std::uint8_t>(kReservedBytes, 0));
+        writeBackground(file);
         for (const Block& b : stash)
-            if (b.id > kBlockSlides && b.id < kTailEnd) writeBlock(b.id, b.bytes);
-        writeExtensionBlocks();
-        if (const std::vector<std::uint8_t> names = g_file.fieldNames.block(); !names.empty())
-            writeBlock(kBlockFieldNames, names);
+            if (b.id > kBlockSlides && b.id < kTailEnd) writeBlock(file, b.id, b.bytes);
+        writeExtensionBlocks(file);
+        if (const std::vector<std::uint8_t> names = file.fieldNames.block(); !names.empty())
+            writeBlock(file, kBlockFieldNames, names);
     } else if (hasBackground()) {
-        writeBackground();
+        writeBackground(file);
     }
-    g_file.out.u32(kBlockEnd);
-    g_file.out.u32(0);
-    if (g_file.pwdState != kPwdNone) return g_file.out.ok() ? 1 : 0;
-    if (g_file.out.deflating()) g_file.out.deflate(false);
-    g_file.out.markTail();
+    file.out.u32(kBlockEnd);
+    file.out.u32(0);
+    if (file.pwdState != kPwdNone) return file.out.ok() ? 1 : 0;
+    if (file.out.deflating()) file.out.deflate(false);
+    file.out.markTail();
     if ((DocFile_SaveOptions().previews && kind == 0 && !forConverter) || kind == 2) {
         const std::vector<std::uint8_t> picture = g_pagePictures->firstPage();
-        if (!picture.empty()) writeBlock(kTailPicture, picture);
-        writeBlock(kTailText, DocFile_PreviewText());
+        if (!picture.empty()) writeBlock(file, kTailPicture, picture);
+        writeBlock(file, kTailText, DocFile_PreviewText());
     }
     if (kind != 2)
         for (const Block& b : stash)
-            if (b.id > kTailText) writeBlock(b.id, b.bytes);
-    if (const std::uint64_t count = g_file.out.tailCount()) {
-        g_file.out.u32(kTailEnd);
-        g_file.out.u32(4);
-        g_file.out.u32(static_cast<std::uint32_t>(count));
+            if (b.id > kTailText) writeBlock(file, b.id, b.bytes);
+    if (const std::uint64_t count = file.out.tailCount()) {
+        file.out.u32(kTailEnd);
+        file.out.u32(4);
+        file.out.u32(static_cast<std::uint32_t>(count));
     }
-    return g_file.out.ok() ? 1 : 0;
+    return file.out.ok() ? 1 : 0;
 }
 
 // --- Reading ---------------------------------------------------------------------------------
 
 namespace {
 
-bool readList(int kind, std::vector<Block>* stash) {
+bool readList(NativeFile& file, int kind, std::vector<Block>* stash) {
     for (;;) {
-        const std::uint32_t id = g_file.in.u32();
-        const std::uint32_t n = g_file.in.u32();
-        if (!g_file.in.ok() || !validId(id) || n > g_file.in.remaining()) return false;
+        const std::uint32_t id = file.in.u32();
+        const std::uint32_t n = file.in.u32();
+        if (!file.in.ok() || !validId(id) || n > file.in.remaining()) return false;
         if (id == kBlockEnd) return n == 0;
         Block b{id, {}};
-        if (!g_file.in.readPieces(n, &b.bytes)) return false;
+        if (!file.in.readPieces(n, &b.bytes)) return false;
         if (id == kBlockFieldNames) {
-            if (kind != 2 && !g_file.fieldNames.read(b.bytes)) return false;
+            if (kind != 2 && !file.fieldNames.read(b.bytes)) return false;
             continue;
         }
         if (id == kBlockHyperlinks) {
-            if (!readLinkBlock(b.bytes)) return false;
+            if (!readLinkBlock(file, b.bytes)) return false;
             continue;
         }
         if (id == kBlockExtension) {
-            if (!readExtensionBlock(b.bytes)) return false;
+            if (!readExtensionBlock(file, b.bytes)) return false;
             continue;
         }
         if (id == kBlockReserved || (id & kOwnedBit) || id >= kTailEnd) continue;
@@ -410,16 +413,15 @@ bool readList(int kind, std::vector<Block>* stash) {
     }
 }
 
-bool readTail(std::vector<Block>* stash) {
+bool readTail(NativeFile& file, std::vector<Block>* stash) {
     // Switching off reads the compressed body to its end, checking it.
-    if (g_file.in.inflating() && !g_file.in.inflate(false)) return false;
-    while (!g_file.in.atEnd()) {
-        const std::uint32_t id = g_file.in.u32();
-        const std::uint32_t n = g_file.in.u32();
-        if (!g_file.in.ok() || id < kTailEnd || !validId(id) || n > g_file.in.remaining())
-            return false;
+    if (file.in.inflating() && !file.in.inflate(false)) return false;
+    while (!file.in.atEnd()) {
+        const std::uint32_t id = file.in.u32();
+        const std::uint32_t n = file.in.u32();
+        if (!file.in.ok() || id < kTailEnd || !validId(id) || n > file.in.remaining()) return false;
         Block b{id, {}};
-        if (!g_file.in.readPieces(n, &b.bytes)) return false;
+        if (!file.in.readPieces(n, &b.bytes)) return false;
         if (id == kTailEnd) return true;
         if (id > kTailText && !(id & kOwnedBit)) stash->push_back(std::move(b));
     }
@@ -428,14 +430,14 @@ bool readTail(std::vector<Block>* stash) {
 
 }  // namespace
 
-int DocFile_ReadTrailer(int kind) {
+int DocFile_ReadTrailer(NativeFile& file, int kind) {
     if (kind == 2) return 1;
     if (kind != 1) Native_DeleteBlockStash();
     std::vector<Block> stash;
-    bool ok = readList(kind, &stash) && (g_file.pwdState != kPwdNone || readTail(&stash));
+    bool ok = readList(file, kind, &stash) && (file.pwdState != kPwdNone || readTail(file, &stash));
     // Buttons whose links no block brought keep none.
-    for (FloatObj* button : g_file.linkButtons) button->flags &= ~kObjHasLinkRecord;
-    g_file.linkButtons.clear();
+    for (FloatObj* button : file.linkButtons) button->flags &= ~kObjHasLinkRecord;
+    file.linkButtons.clear();
     if (ok && !stash.empty()) {
         std::vector<Block> all;
         if (!g_docInfo->tempFileName.empty()) ok = readStash(g_docInfo->tempFileName, &all);
@@ -444,7 +446,7 @@ int DocFile_ReadTrailer(int kind) {
     }
     if (!ok) {
         if (kind != 1) Native_DeleteBlockStash();
-        return DocFile_Damaged();
+        return DocFile_Damaged(file);
     }
     return 1;
 }

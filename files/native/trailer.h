@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct NativeFile;
+
 inline constexpr std::uint32_t kBlockEnd = 0;
 inline constexpr std::uint32_t kBlockEmbeddedPictures = 1;
 inline constexpr std::uint32_t kBlockOle = 2;
@@ -21,9 +23,9 @@ inline constexpr std::uint32_t kTailText = 0x80000002;
 
 // kind 0 whole document, 1 block, 2 style file; 0x100: a copy written for a
 // converter (no previews). 1/0.
-int DocFile_WriteTrailer(int kind);
+int DocFile_WriteTrailer(NativeFile& file, int kind);
 // Reads the blocks after the body's end record (kinds 0 and 1). 1/0.
-int DocFile_ReadTrailer(int kind);
+int DocFile_ReadTrailer(NativeFile& file, int kind);
 // Deletes the current document's stash file.
 void Native_DeleteBlockStash();
 

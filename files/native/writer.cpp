@@ -43,15 +43,15 @@ WriteHook g_writeHook;
 // --- The used-font map -------------------------------------------------------------------------
 
 // The file lists only the faces the text and the styles use.
-void buildFontMap(Paragraph* first, Paragraph* last) {
+void buildFontMap(NativeFile& file, Paragraph* first, Paragraph* last) {
     const FontMap map = Doc_FontMapBuild(first, last, g_styles->count, g_styles->entries, true);
     for (int g = 0; g < kFontGroups; ++g) {
-        auto& to = g_file.fontMap[static_cast<std::size_t>(g)];
+        auto& to = file.fontMap[static_cast<std::size_t>(g)];
         to.assign(L20_FontTable(g).size(), -1);
         for (std::size_t f = 0; f < to.size(); ++f)
             to[f] = Doc_FontMapGet(map, g, static_cast<std::int32_t>(f));
     }
-    g_file.hasFontMap = true;
+    file.hasFontMap = true;
 }
 
 // The pages of the body laid out, whatever text is being edited: a note, a
@@ -63,27 +63,22 @@ std::int32_t bodyPagesLaidOut() {
 }
 
 // Runs of one byte value, each 1 to 16 bytes, that start an encrypted body.
-void writeFiller() {
+void writeFiller(NativeFile& file) {
     std::mt19937 random(
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     int left = kFillerBytes;
     while (left > 0) {
         const int run = std::min(left, static_cast<int>(random() % 16) + 1);
         const auto value = static_cast<std::uint8_t>(random());
-        for (int k = 0; k < run; ++k) g_file.out.u8(value);
+        for (int k = 0; k < run; ++k) file.out.u8(value);
         left -= run;
     }
 }
 
-void writeSummary() {
+void writeSummary(NativeFile& file) {
     for (const auto& text : g_docInfo->summary)
-        for (const HChar u : text) g_file.out.u16(u);
+        for (const HChar u : text) file.out.u16(u);
 }
-
-// The extra block being written, and the paragraphs a block save writes.
-std::vector<std::uint8_t> g_extraRecords;
-Paragraph* g_blockFirst = nullptr;
-Paragraph* g_blockLast = nullptr;
 
 constexpr std::size_t kExtraMax = 0xFFFF;
 
@@ -102,10 +97,10 @@ void fitRecord(std::vector<std::uint8_t>& record, std::size_t room, std::size_t 
 
 // Bookmarks, cross-reference targets and the records kept from the file
 // read, as far as the block's 16-bit length reaches.
-std::vector<std::uint8_t> extraRecords(bool blockOnly) {
-    Paragraph* first = blockOnly ? g_blockFirst : nullptr;
-    std::vector<std::uint8_t> out = Mark_ExtraRecord(first, g_blockLast);
-    std::vector<std::uint8_t> targets = Xref_ExtraRecord(first, g_blockLast);
+std::vector<std::uint8_t> extraRecords(const NativeFile& file, bool blockOnly) {
+    Paragraph* first = blockOnly ? file.blockFirst : nullptr;
+    std::vector<std::uint8_t> out = Mark_ExtraRecord(first, file.blockLast);
+    std::vector<std::uint8_t> targets = Xref_ExtraRecord(first, file.blockLast);
     fitRecord(targets, kExtraMax - out.size(), kXrefListRecordBytes);
     out.insert(out.end(), targets.begin(), targets.end());
     const auto* kept = reinterpret_cast<const std::uint8_t*>(g_docInfo->keptBlock.data());
@@ -126,19 +121,20 @@ void DocFile_WritePoint(const char* point) {
 
 // --- Header ----------------------------------------------------------------------------------
 
-int DocFile_WriteHeader(int kind, int sig, bool compress, const PasswordText& password) {
-    g_file.sig = sig;
-    g_file.form = Form_OfSignature(sig);
-    const bool v20 = g_file.form == Form::k200;
-    g_file.groups = v20 ? 5 : kFontGroups;
-    g_file.styleLimit = v20 ? std::min(20, g_styles->count) : g_styles->count;
-    g_file.faceLimit = g_file.form == Form::k300 ? 255 : 127;
-    g_file.dropExtended = g_file.form != Form::k300;
-    g_file.trailer = (sig == kSigDoc300 || sig == kSigStyle300) ? 1 : 0;
+int DocFile_WriteHeader(NativeFile& file, int kind, int sig, bool compress,
+                        const PasswordText& password) {
+    file.sig = sig;
+    file.form = Form_OfSignature(sig);
+    const bool v20 = file.form == Form::k200;
+    file.groups = v20 ? 5 : kFontGroups;
+    file.styleLimit = v20 ? std::min(20, g_styles->count) : g_styles->count;
+    file.faceLimit = file.form == Form::k300 ? 255 : 127;
+    file.dropExtended = file.form != Form::k300;
+    file.trailer = (sig == kSigDoc300 || sig == kSigStyle300) ? 1 : 0;
     const bool styles = kind == kWriteStyles;
-    g_file.pwdWord = styles ? 0 : Pwd_Hash(password.view());
-    g_file.pwdState = g_file.pwdWord == 0 ? kPwdNone : g_file.trailer ? kPwdEncoded : kPwdScrambled;
-    const bool deflate = !v20 && compress && g_file.out.canDeflate();
+    file.pwdWord = styles ? 0 : Pwd_Hash(password.view());
+    file.pwdState = file.pwdWord == 0 ? kPwdNone : file.trailer ? kPwdEncoded : kPwdScrambled;
+    const bool deflate = !v20 && compress && file.out.canDeflate();
 
     DocFileInfoRec info;
     info.setup = g_docInfo->pageSetup;
@@ -146,14 +142,15 @@ int DocFile_WriteHeader(int kind, int sig, bool compress, const PasswordText& pa
         info.caretPara = g_caret->para->number;
         info.caretIndex = g_caret->index;
     }
-    info.compressed = deflate || g_file.pwdState == kPwdEncoded ? 1 : 0;
+    info.compressed = deflate || file.pwdState == kPwdEncoded ? 1 : 0;
+    std::vector<std::uint8_t> extra;
     if (!v20 && !styles) {
-        g_extraRecords = extraRecords(kind == kWriteBlock);
-        info.extraLength = static_cast<std::int32_t>(g_extraRecords.size());
+        extra = extraRecords(file, kind == kWriteBlock);
+        info.extraLength = static_cast<std::int32_t>(extra.size());
     }
     info.setup[54] = 1;
-    info.revision = g_file.trailer;
-    Info_SetPasswordWord(info.setup, g_file.trailer ? (g_file.pwdWord ? 2 : 0) : g_file.pwdWord);
+    info.revision = file.trailer;
+    Info_SetPasswordWord(info.setup, file.trailer ? (file.pwdWord ? 2 : 0) : file.pwdWord);
     Info_SetFormatWord(info.setup, static_cast<std::uint16_t>(4 | (kind == kWriteBlock ? 1 : 0)));
     const std::string next = Info_ContinuationName(info.setup);
     if (!next.empty() && next.size() <= 37) {
@@ -164,23 +161,23 @@ int DocFile_WriteHeader(int kind, int sig, bool compress, const PasswordText& pa
         field[39] = static_cast<std::uint8_t>(pages >> 8);
         Info_SetContinuationField(info.setup, field);
     }
-    DocFile_WriteHeaderAndInfo(sig, info);
-    writeSummary();
-    if (info.extraLength) g_file.out.bytes(g_extraRecords.data(), g_extraRecords.size());
-    g_extraRecords.clear();
-    if (info.compressed && !g_file.out.deflate(true)) return 0;
-    if (g_file.pwdState == kPwdEncoded) {
-        if (!g_file.out.setPassword(password)) return 0;
-        writeFiller();
+    DocFile_WriteHeaderAndInfo(file, sig, info);
+    writeSummary(file);
+    if (info.extraLength) file.out.bytes(extra.data(), extra.size());
+    if (info.compressed && !file.out.deflate(true)) return 0;
+    if (file.pwdState == kPwdEncoded) {
+        if (!file.out.setPassword(password)) return 0;
+        writeFiller(file);
     }
-    DocFile_WriteFontLists();
-    DocFile_WriteStyleTable(*g_styles);
-    return g_file.out.ok() ? 1 : 0;
+    DocFile_WriteFontLists(file);
+    DocFile_WriteStyleTable(file, *g_styles);
+    return file.out.ok() ? 1 : 0;
 }
 
 // --- Writing ---------------------------------------------------------------------------------
 
-int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen open) {
+int DocFile_Write(NativeFile& file, const std::string& path, int kindAndFlags, int sig,
+                  OutputOpen open) {
     if (!Doc_RequireCurrent()) return 0;
     // Errors waiting from before do not fail this write; its own are kept.
     ErrorScope scope;
@@ -200,37 +197,34 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
         first = split.first;
         last = split.last;
     }
-    g_blockFirst = first;
-    g_blockLast = last;
+    file.blockFirst = first;
+    file.blockLast = last;
     L20_BusyBeginWait(1);
-    NativeOutput opened = std::move(g_file.out);
-    g_file = NativeFile{};
-    g_file.out = std::move(opened);
-    g_file.path = path;
+    file.path = path;
     Pic_ClearFileList();
     Pic_TakeMissingAtSave();
-    if (kind != kWriteStyles) buildFontMap(first, last);
-    bool ok = open == OutputOpen::kYes || g_file.out.openFile(path);
+    if (kind != kWriteStyles) buildFontMap(file, first, last);
+    bool ok = open == OutputOpen::kYes || file.out.openFile(path);
     if (ok) {
         if (kind == kWriteStyles) {
             ok = DocFile_WriteHeader(
-                     kind, kSigStyle300 + (sig >= kSigStyle300 ? sig - kSigStyle300 : sig), false,
-                     PasswordText()) != 0;
+                     file, kind, kSigStyle300 + (sig >= kSigStyle300 ? sig - kSigStyle300 : sig),
+                     false, PasswordText()) != 0;
         } else {
-            ok = DocFile_WriteHeader(kind, sig, DocFile_SaveOptions().compress,
+            ok = DocFile_WriteHeader(file, kind, sig, DocFile_SaveOptions().compress,
                                      g_docInfo->password) != 0;
             std::int32_t n = 0;
             for (Paragraph* p = first; ok; p = p->next) {
-                ok = Native_WritePara(p, n++) != 0 && L20_GetError() == 0;
+                ok = Native_WritePara(file, p, n++) != 0 && L20_GetError() == 0;
                 if (p == last) break;
             }
         }
-        if (ok) DocFile_WriteEndRecord();
-        if (ok && g_file.trailer) ok = DocFile_WriteTrailer(kindAndFlags) != 0;
+        if (ok) DocFile_WriteEndRecord(file);
+        if (ok && file.trailer) ok = DocFile_WriteTrailer(file, kindAndFlags) != 0;
         DocFile_WritePoint("before-close");
-        if (open == OutputOpen::kNo) ok = g_file.out.close() && ok;
+        if (open == OutputOpen::kNo) ok = file.out.close() && ok;
     }
-    g_file.hasFontMap = false;
+    file.hasFontMap = false;
     if (kind == kWriteBlock) {
         // A join refused leaves a paragraph break, and the save says so.
         if (!Para_JoinAtBlock(&split)) ok = false;
@@ -243,13 +237,41 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
 
 namespace {
 
+// The file writeDocumentFile is writing, for the paragraph writers its
+// callers give it, which write through Native_WritePara without a file (the
+// mail merge's). Set for the duration of the write and put back after.
+NativeFile* g_recordsFile = nullptr;
+
+class RecordsFile {
+  public:
+    explicit RecordsFile(NativeFile& file) : before_(g_recordsFile) { g_recordsFile = &file; }
+    ~RecordsFile() { g_recordsFile = before_; }
+    RecordsFile(const RecordsFile&) = delete;
+    RecordsFile& operator=(const RecordsFile&) = delete;
+
+  private:
+    NativeFile* before_;
+};
+
+}  // namespace
+
+int Native_WritePara(Paragraph* para, std::int32_t ordinal) {
+    if (!g_recordsFile) {
+        L20_SetError(kErrBadDocFile);
+        return 0;
+    }
+    return Native_WritePara(*g_recordsFile, para, ordinal);
+}
+
+namespace {
+
 // A whole document file around the paragraphs `writeBody` writes, with the
 // shapes of the current body: the header, the end record and the trailer.
 // The file is made beside the target and takes its name only when it is
 // whole: a failure (a merge field the data lacks) left a file the program
 // itself called damaged, in place of any file of that name.
 int writeDocumentFile(const std::string& path, int sig, bool takeMissingPictures,
-                      const std::function<bool()>& writeBody) {
+                      const std::function<bool(NativeFile&)>& writeBody) {
     if (!Doc_RequireCurrent()) return 0;
     ErrorScope scope;
     scope.keep();
@@ -262,23 +284,25 @@ int writeDocumentFile(const std::string& path, int sig, bool takeMissingPictures
     L20_FileClose(fd);
     const std::int32_t saved = g_docInfo->saved;
     Paragraph* first = g_docInfo->body;
-    g_blockFirst = first;
-    g_blockLast = first->prev;
+    // Everything this write writes, and the stream it writes to, is its own.
+    NativeFile file;
+    file.blockFirst = first;
+    file.blockLast = first->prev;
     L20_BusyBeginWait(1);
-    g_file = NativeFile{};
-    g_file.path = path;
+    file.path = path;
     Pic_ClearFileList();
     if (takeMissingPictures) Pic_TakeMissingAtSave();
-    buildFontMap(first, first->prev);
-    bool ok = g_file.out.openFile(temp) != 0;
+    buildFontMap(file, first, first->prev);
+    bool ok = file.out.openFile(temp) != 0;
     bool usable = false;
     if (ok) {
-        ok = DocFile_WriteHeader(kWriteDocument, sig, DocFile_SaveOptions().compress,
+        ok = DocFile_WriteHeader(file, kWriteDocument, sig, DocFile_SaveOptions().compress,
                                  g_docInfo->password) != 0 &&
-             writeBody();
-        if (ok) DocFile_WriteEndRecord();
-        if (ok && L20_GetError() == 0 && g_file.trailer) ok = DocFile_WriteTrailer(kWriteDocument) != 0;
-        ok = g_file.out.close() && ok && L20_GetError() == 0;
+             writeBody(file);
+        if (ok) DocFile_WriteEndRecord(file);
+        if (ok && L20_GetError() == 0 && file.trailer)
+            ok = DocFile_WriteTrailer(file, kWriteDocument) != 0;
+        ok = file.out.close() && ok && L20_GetError() == 0;
         usable = ok;
     }
     if (usable) {
@@ -292,7 +316,7 @@ int writeDocumentFile(const std::string& path, int sig, bool takeMissingPictures
         ErrorScope dropped;
         L20_FileDelete(temp.c_str());
     }
-    g_file.hasFontMap = false;
+    file.hasFontMap = false;
     g_docInfo->saved = saved;
     L20_BusyEnd();
     Pic_ClearFileList();
@@ -304,7 +328,8 @@ int writeDocumentFile(const std::string& path, int sig, bool takeMissingPictures
 int DocFile_WriteRecords(const std::string& path, int sig,
                          const std::function<int(Paragraph*, std::int32_t)>& writePara,
                          const std::function<bool()>& nextRecord) {
-    return writeDocumentFile(path, sig, true, [&] {
+    return writeDocumentFile(path, sig, true, [&](NativeFile& file) {
+        const RecordsFile records(file);
         // The copies use the shapes of the body they are made from.
         Paragraph* first = g_docInfo->body;
         std::int32_t n = 0;
@@ -321,10 +346,10 @@ int DocFile_WriteRecords(const std::string& path, int sig,
 }
 
 int DocFile_WriteParagraphList(const std::string& path, const std::vector<Paragraph*>& paras) {
-    return writeDocumentFile(path, kSigDoc300, false, [&] {
+    return writeDocumentFile(path, kSigDoc300, false, [&](NativeFile& file) {
         std::int32_t n = 0;
         for (Paragraph* p : paras)
-            if (Native_WritePara(p, n++) == 0 || L20_GetError() != 0) return false;
+            if (Native_WritePara(file, p, n++) == 0 || L20_GetError() != 0) return false;
         return true;
     });
 }
@@ -413,9 +438,10 @@ int DocFile_SaveFile(const std::string& path, int kind, int sig, Overwrite mode,
         return 0;
     }
     L20_FileClose(fd);
-    bool ok = DocFile_OpenForWrite(path, temp, autosave ? Overwrite::kNoQuestion : mode) != 0;
-    ok = ok && DocFile_Write(temp, writeKindOf(kind), sig, OutputOpen::kYes) != 0;
-    ok = g_file.out.close() && ok;
+    NativeFile file;
+    bool ok = DocFile_OpenForWrite(file, path, temp, autosave ? Overwrite::kNoQuestion : mode) != 0;
+    ok = ok && DocFile_Write(file, temp, writeKindOf(kind), sig, OutputOpen::kYes) != 0;
+    ok = file.out.close() && ok;
     DocFile_WritePoint("after-close");
     // A copy's note goes first: a copy in place always has a note naming its
     // document, whenever the program is killed.

@@ -29,9 +29,10 @@ enum class OutputOpen { kNo, kYes };
 // Writes the current document, its block or its style table in the form of
 // signature `sig` to path (or to the output already open). 1 when no error
 // is pending at the end.
-int DocFile_Write(const std::string& path, int kind, int sig, OutputOpen open);
+int DocFile_Write(NativeFile& file, const std::string& path, int kind, int sig, OutputOpen open);
 // Everything up to and including the style table.
-int DocFile_WriteHeader(int kind, int sig, bool compress, const PasswordText& password);
+int DocFile_WriteHeader(NativeFile& file, int kind, int sig, bool compress,
+                        const PasswordText& password);
 
 // A save that never destroys the previous file before the new one is
 // complete. fullSave 0: an additional copy (no backup).

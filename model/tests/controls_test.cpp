@@ -458,13 +458,4 @@ TEST_F(ControlsTest, RingsCopyDeeplyWithTheirNestedTexts) {
     EXPECT_EQ(CtrlData_LiveCount(), 2);
 }
 
-TEST_F(ControlsTest, FileModesFailCleanlyWithoutAFile) {
-    setBody({"a"});
-    EXPECT_EQ(Para_CopyList(body(), CopyMode::kWrite, 0), nullptr);
-    EXPECT_EQ(test::drainErrorCodes().size(), 1u);
-    EXPECT_EQ(Para_CopyList(nullptr, CopyMode::kRead, 0), nullptr);
-    EXPECT_EQ(test::drainErrorCodes().size(), 1u);
-    EXPECT_EQ(Para_CopyList(body(), CopyMode::kVisit, 0), body());
-}
-
 }  // namespace

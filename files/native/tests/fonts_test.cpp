@@ -3,7 +3,13 @@
 // stand-in, and are reported unless a face of their kind stands in.
 #include "files/native/tests/native_fixture.h"
 
+#include <array>
 #include <fstream>
+#include <iterator>
+
+#include "files/native/body_records.h"
+#include "files/native/info_block.h"
+#include "files/native/loader.h"
 
 #include "model/model_texts.h"
 #include "model/shape_format.h"
@@ -23,6 +29,28 @@ namespace {
 const std::string kMyeongjoStored("\xA1\x77\xB9\xA1", 4);
 const std::string kHandStored("\xCF\xA9\x8B\xA1", 4);
 const std::string kHandFaceStored("\xCF\xA9\x8B\xA1\xC1\x41", 6);
+
+// The face lists of a file's body, read as a load reads them.
+std::array<std::vector<FileFont>, kFontGroups> faceListsOf(const std::string& bytes) {
+    NativeFile file;
+    const std::vector<std::byte> kept(
+        reinterpret_cast<const std::byte*>(bytes.data()),
+        reinterpret_cast<const std::byte*>(bytes.data()) + bytes.size());
+    EXPECT_EQ(file.in.openMemory(kept), 1);
+    EXPECT_EQ(DocFile_ReadHeaderSetup(file, kLoadStyles), 1);
+    EXPECT_EQ(file.in.seek(kAfterInfoBlock + kSummaryBytes +
+                           static_cast<std::uint64_t>(file.info.extraLength)),
+              1);
+    EXPECT_EQ(file.in.bodyStart(), 1);
+    if (file.form != Form::k200 && (file.info.compressed & 1)) EXPECT_EQ(file.in.inflate(true), 1);
+    EXPECT_EQ(DocFile_ReadFontLists(file), 1);
+    return file.fonts;
+}
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // The 40-byte name field as a list stores it.
 std::string field(const std::string& stored) {
@@ -130,9 +158,10 @@ TEST_F(FontsTest, FaceNamesAreStoredInJohabAndReadBackAsTheSameFaces) {
         EXPECT_EQ(bytes.find("명조"), std::string::npos) << tag;
         EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupKor], 1) << tag;
         EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupHanja], 0) << tag;
-        ASSERT_EQ(g_file.fonts[kGroupKor].size(), 2u) << tag;
-        EXPECT_EQ(g_file.fonts[kGroupKor][1].name, "명조") << tag;
-        EXPECT_EQ(g_file.fonts[kGroupHanja][0].name, longName) << tag;
+        const auto fonts = faceListsOf(bytes);
+        ASSERT_EQ(fonts[kGroupKor].size(), 2u) << tag;
+        EXPECT_EQ(fonts[kGroupKor][1].name, "명조") << tag;
+        EXPECT_EQ(fonts[kGroupHanja][0].name, longName) << tag;
     }
 }
 
@@ -311,9 +340,10 @@ TEST_F(OtherWriterTest, FaceNamesAreReadRightAndStandInsOfTheirKindWarnNothing) 
         const auto errors = drainErrors();
         EXPECT_TRUE(errors.empty()) << form << " " << (errors.empty() ? "" : errors[0].second);
         const int stored = std::string(form) == "2.00" ? 5 : kFontGroups;
+        const auto fonts = faceListsOf(bytesOf(path));
         for (int g = 0; g < stored; ++g) {
-            ASSERT_FALSE(g_file.fonts[static_cast<std::size_t>(g)].empty()) << form << g;
-            EXPECT_EQ(g_file.fonts[static_cast<std::size_t>(g)].front().name, "명조")
+            ASSERT_FALSE(fonts[static_cast<std::size_t>(g)].empty()) << form << g;
+            EXPECT_EQ(fonts[static_cast<std::size_t>(g)].front().name, "명조")
                 << form << " group " << g;
         }
         // Every paragraph keeps the file's face name, drawn with each

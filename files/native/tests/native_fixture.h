@@ -96,8 +96,6 @@ class NativeTest : public ModelTest {
         g_pagePictures.install(nullptr);
         g_savedDocuments.install(nullptr);
         DocFile_SetWriteHook({});
-        g_file.in.close();
-        g_file.out.close();
         for (int g = 0; g < kFontGroups; ++g) L20_SetFontTable(g, {});
         ModelTest::TearDown();
     }
