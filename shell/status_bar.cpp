@@ -264,11 +264,10 @@ LRESULT barProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             // The horizontal scroll bar is the bar's child.
             return SendMessage(GetParent(hwnd), message, wParam, lParam);
         case WM_SETCURSOR:
-            if (inGrip(hwnd, mouseIn(hwnd))) {
-                SetCursor(LoadCursor(nullptr, IDC_SIZENWSE));
-                return TRUE;
-            }
-            return DefWindowProc(hwnd, message, wParam, lParam);
+            // The arrow is set again off the grip: a cursor set stays with
+            // the window until another is.
+            SetCursor(LoadCursor(nullptr, inGrip(hwnd, mouseIn(hwnd)) ? IDC_SIZENWSE : IDC_ARROW));
+            return TRUE;
         case WM_LBUTTONDOWN:
             // The size grip: the window manager resizes the window.
             if (inGrip(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))

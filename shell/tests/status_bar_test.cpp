@@ -6,11 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "layout/edit/caret.h"
 #include "layout/edit/status_line.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/tests/toolbar_support.h"
 #include "shell/status_bar.h"
-#include "layout/edit/caret.h"
 #include "shell/tests/frame_fixture.h"
 
 namespace {
@@ -223,6 +224,36 @@ TEST_F(StatusBarTest, TheGripSitsInTheCornerAndTheScrollBarBesideIt) {
     ScreenToClient(bar_, &at);
     EXPECT_EQ(scroll.right - scroll.left, 56);
     EXPECT_EQ(at.x + 56, client.right - 18);
+}
+
+// The grip shows the sizing cursor; the rest of the bar the arrow again
+// once the pointer has left the grip, as the bar's own cursor.
+TEST_F(StatusBarTest, TheSizingCursorShowsOnlyOverTheGrip) {
+    MoveWindow(window_, 0, 0, 700, 450, TRUE);  // all of it on the screen
+    pump();
+    RECT bar{};
+    GetWindowRect(bar_, &bar);
+    struct Row {
+        const char* what;
+        POINT at;
+        int cursor;
+    };
+    const Row rows[] = {
+        {"the first pane", {bar.left + 20, bar.top + 8}, IDC_ARROW},
+        {"the grip", {bar.right - 4, bar.bottom - 4}, IDC_SIZENWSE},
+        {"the first pane again", {bar.left + 20, bar.top + 8}, IDC_ARROW},
+        {"the grip again", {bar.right - 6, bar.bottom - 3}, IDC_SIZENWSE},
+        {"after the last pane",
+         {bar.left + StatusBar_Panes()[6].right + 4, bar.top + 8},
+         IDC_ARROW},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(WindowFromPoint(row.at), bar_);
+        ASSERT_TRUE(UiTest_MovePointer(row.at));
+        pump();
+        EXPECT_TRUE(UiTest_ShowsCursorAt(row.at, row.cursor));
+    }
 }
 
 }  // namespace

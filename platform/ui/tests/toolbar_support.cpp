@@ -89,3 +89,32 @@ RECT UiTest_ComboRect(HWND toolbar, int id) {
     const QPoint at = box->mapToGlobal(QPoint(0, 0));
     return RECT{at.x(), at.y(), at.x() + box->width(), at.y() + box->height()};
 }
+
+bool UiTest_MovePointer(POINT screen) {
+    const QPoint at(screen.x, screen.y);
+    QCursor::setPos(at);
+    QWidget* under = QApplication::widgetAt(at);
+    if (!under) return false;
+    QTest::mouseMove(under, under->mapFromGlobal(at));
+    return true;
+}
+
+bool UiTest_ShowsCursorAt(POINT screen, int cursorId) {
+    const QWidget* under = QApplication::widgetAt(QPoint(screen.x, screen.y));
+    if (!under) return false;
+    Qt::CursorShape want = Qt::ArrowCursor;
+    switch (cursorId) {
+        case IDC_SIZEWE:
+            want = Qt::SizeHorCursor;
+            break;
+        case IDC_SIZENS:
+            want = Qt::SizeVerCursor;
+            break;
+        case IDC_SIZENWSE:
+            want = Qt::SizeFDiagCursor;
+            break;
+        default:
+            break;
+    }
+    return under->cursor().shape() == want;
+}

@@ -24,3 +24,10 @@ int UiTest_ComboWidestItem(HWND toolbar, int id);
 bool UiTest_ComboHasKeyboard(HWND toolbar, int id);
 // The screen rectangle of the combo of command `id`; empty when there is none.
 RECT UiTest_ComboRect(HWND toolbar, int id);
+
+// Moves the mouse pointer to a screen point, over whatever window lies
+// there (its messages wait in the queue); false when no window is there.
+bool UiTest_MovePointer(POINT screen);
+// Whether the window under a screen point shows the standard cursor
+// `cursorId` (IDC_ARROW, IDC_SIZEWE, IDC_SIZENS, IDC_SIZENWSE) now.
+bool UiTest_ShowsCursorAt(POINT screen, int cursorId);
