@@ -605,6 +605,39 @@ TEST_F(ToolbarTest, TheCloseBoxAndTheBarsMenuHideAndShowTheBars) {
     EXPECT_EQ(Toolbar_State(Bar::Table).state & kBarHidden, kBarHidden);
 }
 
+// A floating bar's borders show the sizing cursor, as a window's frame does,
+// where a press resizes the bar; its caption shows the arrow again.
+TEST_F(ToolbarTest, AFloatingBarsBordersShowTheSizingCursor) {
+    // No document window: nothing lies over the floating bar.
+    HWND host = Toolbar_FloatingHost(Bar::Drawing);
+    ToolbarDrag& drag = *Drag_RecordOf(Bar::Drawing);
+    Drag_Bind(drag, host);
+    Toolbar_FloatAtDrop(drag, 0, 300, 0x2000);
+    pumpMessages();
+    const RECT r = rectOf(host);
+    const int midX = (r.left + r.right) / 2;
+    struct Row {
+        const char* what;
+        POINT at;
+        int cursor;
+    };
+    const Row rows[] = {
+        {"left border", {r.left + 1, r.top + 10}, IDC_SIZEWE},
+        {"caption", {midX, r.top + 10}, IDC_ARROW},
+        {"right border, beside the buttons", {r.right - 2, r.bottom - 5}, IDC_SIZEWE},
+        {"top border", {midX, r.top + 1}, IDC_SIZENS},
+        {"caption again", {midX, r.top + 10}, IDC_ARROW},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        HWND under = WindowFromPoint(row.at);
+        ASSERT_TRUE(under == host || IsChild(host, under));
+        ASSERT_TRUE(UiTest_MovePointer(row.at));
+        pumpMessages();
+        EXPECT_TRUE(UiTest_ShowsCursorAt(row.at, row.cursor));
+    }
+}
+
 // The equation bar has a floating host of its own, hidden at start, with
 // the symbol palettes; its command (582) floats it and hides it again.
 TEST_F(ToolbarTest, TheEquationBarFloatsOnAndOffByItsCommand) {

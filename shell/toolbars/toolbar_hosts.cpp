@@ -212,6 +212,29 @@ int sizingHit(HWND host, POINT p) {
     return 0;
 }
 
+// The sizing border under a point of a host, for a bar that floats and
+// may be resized (not the menu bar nor the external bar); 0 elsewhere.
+int floatingSizingHit(HWND host, POINT p) {
+    const ToolbarState* s = stateOfHost(host);
+    Bar bar = Bar::Menu;
+    if (!s || !(s->state & kBarFloating) || !barOfHost(host, &bar) || bar == Bar::Menu ||
+        bar == Bar::External)
+        return 0;
+    return sizingHit(host, p);
+}
+
+// The sizing cursor over a floating bar's borders, as a frame shows it,
+// and the arrow elsewhere (a cursor set stays with the window until
+// another is).
+void showCursor(HWND host) {
+    POINT p{};
+    GetCursorPos(&p);
+    ScreenToClient(host, &p);
+    const int hit = floatingSizingHit(host, p);
+    const int cursor = hit == 0 ? IDC_ARROW : hit == 10 || hit == 11 ? IDC_SIZEWE : IDC_SIZENS;
+    SetCursor(LoadCursor(nullptr, cursor));
+}
+
 }  // namespace
 
 // ---- Identity ---------------------------------------------------------------------------------
@@ -680,18 +703,18 @@ LRESULT Toolbar_HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         }
         case WM_COMMAND:
             return onCommand(wParam, lParam);
+        case WM_SETCURSOR:
+            showCursor(hwnd);
+            return TRUE;
         case WM_LBUTTONDOWN: {
             const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            ToolbarState* s = stateOfHost(hwnd);
             Bar bar = Bar::Menu;
-            if (s && (s->state & kBarFloating) && barOfHost(hwnd, &bar) && bar != Bar::Menu &&
-                bar != Bar::External)
-                if (const int hit = sizingHit(hwnd, p)) {
-                    POINT screen = p;
-                    ClientToScreen(hwnd, &screen);
-                    Drag_BeginResizeForHost(hwnd, bar, hit, screen.x, screen.y);
-                    return 0;
-                }
+            if (const int hit = floatingSizingHit(hwnd, p); hit && barOfHost(hwnd, &bar)) {
+                POINT screen = p;
+                ClientToScreen(hwnd, &screen);
+                Drag_BeginResizeForHost(hwnd, bar, hit, screen.x, screen.y);
+                return 0;
+            }
             onLButtonDown(hwnd, lParam);
             return 0;
         }
