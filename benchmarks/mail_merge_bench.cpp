@@ -124,7 +124,7 @@ void BM_MergeToNewDocumentAgainstOpening(benchmark::State& state) {
         std::snprintf(r.dataFile, sizeof r.dataFile, "%s", table.c_str());
         std::snprintf(r.outputPath, sizeof r.outputPath, "%s", out.c_str());
         merge = timed([&] {
-            if (!Merge_Run(r)) std::abort();
+            if (!Merge_Run(*g_curDoc, r)) std::abort();
         });
         Doc_Destroy(letter);
         Document* merged = Doc_Create(nullptr, nullptr);

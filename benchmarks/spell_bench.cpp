@@ -46,7 +46,7 @@ void BM_SpellPassOverThirtyKoreanParagraphs(benchmark::State& state) {
             units += static_cast<int>(text.size());
         }
         Para_Renumber(g_docInfo->body, g_docInfo->body);
-        seconds = bench::timed([] { Spell_BgIdleCheck(0); });
+        seconds = bench::timed([] { Spell_BgIdleCheck(*g_curDoc, 0); });
         state.SetIterationTime(seconds);
         for (Paragraph* q = g_docInfo->body;; q = q->next) {
             for (std::int32_t i = 0; i < q->length - 1; ++i) marked += Spell_BgIsMarked(q, i) ? 1 : 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "model/attr_pool.h"
+#include "model/block_range.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
@@ -67,11 +68,13 @@ std::int32_t Text_ComparePosRec(const TextPos& a, const TextPos& b) {
 }
 
 bool Doc_BlockRange(TextPos* start, TextPos* end) {
-    if (!g_block || (g_block->mode & 0x7F) == kBlockNone || !g_block->start.para ||
-        !g_block->end.para)
-        return false;
-    TextPos a = g_block->start;
-    TextPos b = g_block->end;
+    return g_block && Block_Range(*g_block, start, end);
+}
+
+bool Block_Range(const BlockState& block, TextPos* start, TextPos* end) {
+    if ((block.mode & 0x7F) == kBlockNone || !block.start.para || !block.end.para) return false;
+    TextPos a = block.start;
+    TextPos b = block.end;
     if (Text_ComparePosRec(a, b) > 0) std::swap(a, b);
     *start = a;
     *end = b;

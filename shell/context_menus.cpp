@@ -39,7 +39,7 @@ class ContextMenus final : public MouseMenus {
     }
     void trackSpellingMenu(Paragraph* para, std::int32_t index, int screenX,
                            int screenY) override {
-        const int count = Spell_BgPreparePopup(para, index);
+        const int count = g_curDoc ? Spell_BgPreparePopup(*g_curDoc, para, index) : -1;
         std::vector<ContextMenuItem> items;
         for (int n = 0; n < count; ++n)
             items.push_back({menuText(Spell_BgSuggestion(n)), static_cast<UINT>(kFirstSuggestionId + n)});

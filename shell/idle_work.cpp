@@ -215,10 +215,10 @@ void runFocusedStages(Document& d, int t, DWORD now) {
 
     if ((d.edit.flags & kEditReadOnly) != 0 || Config_Current().EnableTextAssistant == 0) return;
     if (!firstScreenShown(d)) return;
-    if (stageDue(idle, kStageSpellStart, t, 50)) Spell_BgIdleCheck(1);
+    if (stageDue(idle, kStageSpellStart, t, 50)) Spell_BgIdleCheck(d, 1);
     if (hundredthsBetween(idle.spellCheckBase, now) >= kSpellRepeat) {
         idle.spellCheckBase = now;
-        if (Spell_BgIdleCheck(0) != 0) Edit_ClearPendingWork(kWorkSpelling);
+        if (Spell_BgIdleCheck(d, 0) != 0) Edit_ClearPendingWork(kWorkSpelling);
     }
 }
 

@@ -165,11 +165,13 @@ int Options_Apply(const SysOptionsRecord& before, const SysOptionsRecord& after)
     if ((after.EnableTextAssistant != 0) != (before.EnableTextAssistant != 0)) {
         Document* current = g_curDoc;
         for (int i = 0; i < g_docWinList.count; ++i) {
-            Doc_SetCurrent(g_docWinList.recs[i].doc);
+            Document* doc = g_docWinList.recs[i].doc;
+            if (!doc) continue;
+            Doc_SetCurrent(doc);
             if (after.EnableTextAssistant != 0)
-                Spell_BgResetAll();
+                Spell_BgResetAll(*doc);
             else
-                Spell_BgClearAll();
+                Spell_BgClearAll(*doc);
         }
         Doc_SetCurrent(current);
     }

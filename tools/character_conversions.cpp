@@ -9,11 +9,12 @@
 #include <optional>
 #include <vector>
 
-#include "model/control_codes.h"
-#include "model/document.h"
 #include "layout/edit/caret.h"
 #include "layout/text/line_break.h"
 #include "layout/text/pagination.h"
+#include "model/block_range.h"
+#include "model/control_codes.h"
+#include "model/document.h"
 #include "model/paragraph.h"
 #include "model/text_edit.h"
 #include "model/utilities.h"
@@ -129,10 +130,10 @@ struct Span {
     std::int32_t from, to;
 };
 
-std::vector<Span> blockSpans() {
+std::vector<Span> blockSpans(const Document& doc) {
     std::vector<Span> out;
     TextPos start, end;
-    if (!g_curDoc || !Doc_BlockRange(&start, &end) || !start.para) return out;
+    if (!Block_Range(doc.block, &start, &end) || !start.para) return out;
     for (Paragraph* p = start.para; p; p = p->next) {
         const std::int32_t from = p == start.para ? start.index : 0;
         const std::int32_t to = p == end.para ? end.index : p->length - 1;
@@ -151,8 +152,8 @@ void changed(Paragraph* para) {
 // Rewrites each unit of the block through `map` (units of controls are
 // stepped over whole); `map` sees the paragraph's text and the index.
 template <class Map>
-void rewriteBlock(Map map) {
-    const std::vector<Span> spans = blockSpans();
+void rewriteBlock(const Document& doc, Map map) {
+    const std::vector<Span> spans = blockSpans(doc);
     for (const Span& s : spans) {
         HChar* text = Para_Text(s.para);
         bool any = false;
@@ -273,7 +274,8 @@ std::int32_t Conv_HanjaRun(HChar* text, std::int32_t from, std::int32_t to) {
     return done;
 }
 
-std::int32_t Conv_KanaRun(Paragraph* para, std::int32_t from, std::int32_t to, std::int32_t flags) {
+std::int32_t Conv_KanaRun(BlockState* block, Paragraph* para, std::int32_t from, std::int32_t to,
+                          std::int32_t flags) {
     std::int32_t i = from;
     while (i < to) {
         const HChar c = Para_Text(para)[i];
@@ -293,8 +295,8 @@ std::int32_t Conv_KanaRun(Paragraph* para, std::int32_t from, std::int32_t to, s
             Para_RemoveUnits(para, i + 1, taken - 1, AnchorMode::kOff);
             to -= taken - 1;
             // The block's ends after the kana move back with the text.
-            if (g_block)
-                for (TextPos* end : {&g_block->start, &g_block->end})
+            if (block)
+                for (TextPos* end : {&block->start, &block->end})
                     if (end->para == para && end->index > i)
                         end->index = std::max(i + 1, end->index - (taken - 1));
         }
@@ -303,26 +305,30 @@ std::int32_t Conv_KanaRun(Paragraph* para, std::int32_t from, std::int32_t to, s
     return to;
 }
 
-bool Conv_BlockWritable() {
-    return g_curDoc && !(g_curDoc->edit.flags & kEditReadOnly);
+Document* Conv_WritableDocument() {
+    Document* doc = g_curDoc;
+    return doc && !(doc->edit.flags & kEditReadOnly) ? doc : nullptr;
 }
 
-void Conv_CaseSelection(std::int32_t kind) {
+void Conv_CaseSelection(const Document& doc, std::int32_t kind) {
     if (kind < 0 || kind > 5) return;
     // Types 4 and 5: where a sentence starts (each paragraph's part of the
     // block, and blanks after an end of sentence).
     enum class At { kStart, kAfterEnd, kInside } at = At::kStart;
     Paragraph* lastPara = nullptr;
-    rewriteBlock([&](const HChar* text, std::int32_t i, const Span& s) -> HChar {
+    rewriteBlock(doc, [&](const HChar* text, std::int32_t i, const Span& s) -> HChar {
         const HChar c = text[i];
         if (s.para != lastPara) {
             lastPara = s.para;
             at = At::kStart;
         }
         switch (kind) {
-            case 0: return toUpper(c);
-            case 1: return toLower(c);
-            case 2: return isUpper(c) ? toLower(c) : toUpper(c);
+            case 0:
+                return toUpper(c);
+            case 1:
+                return toLower(c);
+            case 2:
+                return isUpper(c) ? toLower(c) : toUpper(c);
             case 3: {
                 if (!isLetter(c)) return c;
                 const HChar before = i > s.from ? text[i - 1] : HChar{' '};
@@ -346,8 +352,8 @@ void Conv_CaseSelection(std::int32_t kind) {
     });
 }
 
-void Conv_WidthSelection(std::int32_t direction, std::int32_t classes) {
-    rewriteBlock([&](const HChar* text, std::int32_t i, const Span&) -> HChar {
+void Conv_WidthSelection(const Document& doc, std::int32_t direction, std::int32_t classes) {
+    rewriteBlock(doc, [&](const HChar* text, std::int32_t i, const Span&) -> HChar {
         const HChar c = text[i];
         // A full-width form kept among KS's symbols (～) goes back as well.
         if (!widthCandidate(c) && !(direction == 0 && halfWidthOf(c))) return c;
@@ -362,18 +368,20 @@ void Conv_WidthSelection(std::int32_t direction, std::int32_t classes) {
     });
 }
 
-void Conv_KanaSelection(std::int32_t direction) {
-    rewriteBlock([&](const HChar* text, std::int32_t i, const Span&) -> HChar {
+void Conv_KanaSelection(const Document& doc, std::int32_t direction) {
+    rewriteBlock(doc, [&](const HChar* text, std::int32_t i, const Span&) -> HChar {
         const HChar c = text[i];
-        if (direction == 0 && c >= kKanaFirst && c <= kKanaLast) return static_cast<HChar>(c + kKanaShift);
-        if (direction == 1 && c >= kKana2First && c <= 0x1FB3) return static_cast<HChar>(c - kKanaShift);
+        if (direction == 0 && c >= kKanaFirst && c <= kKanaLast)
+            return static_cast<HChar>(c + kKanaShift);
+        if (direction == 1 && c >= kKana2First && c <= 0x1FB3)
+            return static_cast<HChar>(c - kKanaShift);
         return c;
     });
 }
 
-void Conv_HanjaKanaSelection(std::int32_t flags) {
+void Conv_HanjaKanaSelection(Document& doc, std::int32_t flags) {
     if (flags == 0) flags = 1;
-    const std::vector<Span> spans = blockSpans();
+    const std::vector<Span> spans = blockSpans(doc);
     TextPos last{};
     for (const Span& s : spans) {
         HChar* text = Para_Text(s.para);
@@ -393,7 +401,7 @@ void Conv_HanjaKanaSelection(std::int32_t flags) {
                 ((flags & 4) && c >= kKana2First && c <= kKana2Last)) {
                 std::int32_t end = i + 1;
                 while (end < to && text[end] >= kKanaFirst && text[end] <= kKana2Last) ++end;
-                const std::int32_t after = Conv_KanaRun(s.para, i, end, flags);
+                const std::int32_t after = Conv_KanaRun(&doc.block, s.para, i, end, flags);
                 to -= end - after;
                 text = Para_Text(s.para);
                 any |= after != i;

@@ -20,6 +20,9 @@ HChar Hanja_ConvJamoCode(HChar code);
 std::int32_t Conv_HanjaRun(HChar* text, std::int32_t from, std::int32_t to);
 // Converts the kana of text [from, to) of `para` into Korean (flags 2: the
 // first kana block, 4: the second), a syllable with its small ya, yu, yo,
-// tsu or n taking their units; answers where the run now ends.
+// tsu or n taking their units; answers where the run now ends. The ends of
+// `block` (null: none) after the kana move back with the text.
+struct BlockState;
 struct Paragraph;
-std::int32_t Conv_KanaRun(Paragraph* para, std::int32_t from, std::int32_t to, std::int32_t flags);
+std::int32_t Conv_KanaRun(BlockState* block, Paragraph* para, std::int32_t from, std::int32_t to,
+                          std::int32_t flags);

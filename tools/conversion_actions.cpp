@@ -57,40 +57,44 @@ bool asked(bool ok) {
 }
 
 void actConvertCase() {
-    if (!Conv_BlockWritable()) return;
+    Document* doc = Conv_WritableDocument();
+    if (!doc) return;
     CaseRecord local;
     CaseRecord* rec = recordOr(&local);
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) *rec = CaseRecord{};
     if ((flags & kPhaseDialog) && !asked(DlgConvertCase_Run(&rec->kind) == 1)) return;
-    if (flags & kPhasePerform) Conv_CaseSelection(rec->kind);
+    if (flags & kPhasePerform) Conv_CaseSelection(*doc, rec->kind);
     Cmd_SetResult(1);
 }
 
 void actConvertWidth() {
-    if (!Conv_BlockWritable()) return;
+    Document* doc = Conv_WritableDocument();
+    if (!doc) return;
     WidthConvRecord local;
     WidthConvRecord* rec = recordOr(&local);
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) *rec = WidthConvRecord{1, kEveryClass};
     if ((flags & kPhaseDialog) && !asked(DlgWidthConv_Run(rec) == 1)) return;
-    if (flags & kPhasePerform) Conv_WidthSelection(rec->direction, rec->classes);
+    if (flags & kPhasePerform) Conv_WidthSelection(*doc, rec->direction, rec->classes);
     Cmd_SetResult(1);
 }
 
 void actConvertKana() {
-    if (!Conv_BlockWritable()) return;
+    Document* doc = Conv_WritableDocument();
+    if (!doc) return;
     KanaRecord local;
     KanaRecord* rec = recordOr(&local);
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) *rec = KanaRecord{};
     if ((flags & kPhaseDialog) && !asked(DlgKanaConv_Run(&rec->direction) == 1)) return;
-    if (flags & kPhasePerform) Conv_KanaSelection(rec->direction);
+    if (flags & kPhasePerform) Conv_KanaSelection(*doc, rec->direction);
     Cmd_SetResult(1);
 }
 
 void actHanjaToReading() {
-    if (!Conv_BlockWritable()) return;
+    Document* doc = Conv_WritableDocument();
+    if (!doc) return;
     ReadingRecord local;
     ReadingRecord* rec = recordOr(&local);
     const int flags = Cmd_GetFlags();
@@ -98,7 +102,7 @@ void actHanjaToReading() {
     if ((flags & kPhaseDialog) && !asked(DlgHanjaConv_Run(&rec->bits) == 1)) return;
     if (flags & kPhasePerform) {
         g_lastReadingBits = rec->bits;
-        Conv_HanjaKanaSelection(rec->bits);
+        Conv_HanjaKanaSelection(*doc, rec->bits);
     }
     Cmd_SetResult(1);
 }
@@ -110,20 +114,23 @@ int fixedIndex(const int* actions, int count) {
 }
 
 void actCaseFixed() {
-    if (!Conv_BlockWritable()) return;
-    Conv_CaseSelection(fixedIndex(kActCaseFixed, 6));
+    Document* doc = Conv_WritableDocument();
+    if (!doc) return;
+    Conv_CaseSelection(*doc, fixedIndex(kActCaseFixed, 6));
     Cmd_SetResult(1);
 }
 
 void actWidthFixed() {
-    if (!Conv_BlockWritable()) return;
-    Conv_WidthSelection(Cmd_GetId() == kActToFullWidth ? 1 : 0, kEveryClass);
+    Document* doc = Conv_WritableDocument();
+    if (!doc) return;
+    Conv_WidthSelection(*doc, Cmd_GetId() == kActToFullWidth ? 1 : 0, kEveryClass);
     Cmd_SetResult(1);
 }
 
 void actKanaFixed() {
-    if (!Conv_BlockWritable()) return;
-    Conv_KanaSelection(fixedIndex(kActKanaFixed, 2));
+    Document* doc = Conv_WritableDocument();
+    if (!doc) return;
+    Conv_KanaSelection(*doc, fixedIndex(kActKanaFixed, 2));
     Cmd_SetResult(1);
 }
 

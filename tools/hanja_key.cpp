@@ -48,12 +48,6 @@ HWND windowOf(const Document& doc) {
     return static_cast<HWND>(doc.screen.window);
 }
 
-// The current document's window, for the message that may come from
-// outside an action.
-HWND editWindow() {
-    return g_curDoc ? windowOf(*g_curDoc) : nullptr;
-}
-
 void changed(Paragraph* para) {
     para->checkBits &= ~3u;
     LayoutText_ReflowPara(para, 0);
@@ -70,12 +64,12 @@ void hanjaToReadingAtCaret(const Document& doc) {
     std::int32_t start = at;
     while (start > 0 && isHanja(text[start - 1])) --start;
     if (at - start > kLongestRun) {
-        Hanja_ConvShowNothingFound();
+        Hanja_ConvShowNothingFound(doc);
         return;
     }
     const std::int32_t done = Conv_HanjaRun(text, start, at);
     if (done == 0) {
-        Hanja_ConvShowNothingFound();
+        Hanja_ConvShowNothingFound(doc);
         return;
     }
     changed(para);
@@ -97,17 +91,17 @@ bool isKana(HChar c) {
     return c >= 0x1F00 && c <= 0x1FFF;
 }
 
-void kanaToKoreanAtCaret(const Document& doc) {
+void kanaToKoreanAtCaret(Document& doc) {
     Paragraph* para = doc.caret.para;
     const std::int32_t at = doc.caret.index;
     const HChar* text = Para_Text(para);
     std::int32_t start = at;
     while (start > 0 && isKana(text[start - 1])) --start;
     if (at - start > kLongestRun) {
-        Hanja_ConvShowNothingFound();
+        Hanja_ConvShowNothingFound(doc);
         return;
     }
-    const std::int32_t end = Conv_KanaRun(para, start, at, 6);
+    const std::int32_t end = Conv_KanaRun(&doc.block, para, start, at, 6);
     changed(para);
     // The caret stays after the converted text, which combined kana made
     // shorter.
@@ -149,7 +143,7 @@ HString recordText(const HanjaConvRecord& rec) {
 // Asks about the record; false when the action ends here.
 bool ask(const Document& doc, HanjaConvRecord& rec) {
     const int answer = L20_ImeHanjaConvert(windowOf(doc), &rec);
-    if (answer < 0) Hanja_ConvShowNothingFound();
+    if (answer < 0) Hanja_ConvShowNothingFound(doc);
     return answer == 1;
 }
 
@@ -243,8 +237,9 @@ void koreanInBlock(const Document& doc) {
 
 void actHanjaConvert() {
     Cmd_SetResult(0);
-    if (!g_curDoc) return;
-    Document& doc = *g_curDoc;
+    Document* const current = g_curDoc;
+    if (!current) return;
+    Document& doc = *current;
     const int flags = Cmd_GetFlags();
     if (Block_HasTextBlock()) {
         // Hanja and kana in the block become Korean; otherwise its Korean
@@ -262,7 +257,7 @@ void actHanjaConvert() {
         }
         if (toKorean) {
             if (flags & kPhasePerform) {
-                Conv_HanjaKanaSelection(1 | 2 | 4);
+                Conv_HanjaKanaSelection(doc, 1 | 2 | 4);
                 Cmd_SetResult(1);
             }
         } else if (flags & kPhaseDialog) {
@@ -289,10 +284,10 @@ void actNothing() {
 
 }  // namespace
 
-void Hanja_ConvShowNothingFound() {
+void Hanja_ConvShowNothingFound(const Document& doc) {
     const ResModule* res = L20_CurrentResModule();
     MessageBoxRequest request = Dlg_BoxRequest(std::span<const int>(&kOkText, 1));
-    L20_MessageBox(editWindow(), L20_LoadResString(res, kNothingText).c_str(),
+    L20_MessageBox(windowOf(doc), L20_LoadResString(res, kNothingText).c_str(),
                    L20_LoadResString(res, kNothingCaption).c_str(), MB_ICONWARNING, &request);
 }
 

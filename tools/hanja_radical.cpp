@@ -141,14 +141,15 @@ RadicalSelection* recordOr(RadicalSelection* local) {
 
 void actHanjaByRadical() {
     Cmd_SetResult(0);
-    if (!g_curDoc) return;
+    const Document* doc = g_curDoc;
+    if (!doc) return;
     if (!Hanja_OpenRadicalFile()) return;
     RadicalSelection local;
     RadicalSelection* rec = recordOr(&local);
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) *rec = RadicalSelection{};
     if (flags & kPhaseDialog) {
-        const HWND owner = g_screen ? static_cast<HWND>(g_screen->window) : nullptr;
+        const auto owner = static_cast<HWND>(doc->screen.window);
         if (DlgHanjaRadical_Run(owner, rec) != 1) return;
     }
     if (!(flags & kPhasePerform)) {

@@ -254,6 +254,7 @@ LRESULT listProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 
 void actIdiomList() {
     Cmd_SetResult(0);
+    Document* const doc = g_curDoc;
     IdiomListRecord local;
     auto* rec = static_cast<IdiomListRecord*>(Cmd_GetParam());
     if (!rec) rec = &local;
@@ -265,8 +266,8 @@ void actIdiomList() {
         Idiom_SetModified();
         Idiom_Save();
     }
-    if (answer != 1 || rec->phrase[0] == 0 || !g_curDoc) return;
-    Cmd_SetResult(Idiom_Expand(*g_curDoc, 0));
+    if (answer != 1 || rec->phrase[0] == 0 || !doc) return;
+    Cmd_SetResult(Idiom_Expand(*doc, 0));
 }
 
 // Action 112: with a block, registers it; else expands the key before the

@@ -79,9 +79,9 @@ constexpr int kMerged[3][3] = {{0, 6, 4}, {5, 3, 7}, {2, 7, 1}};
 constexpr int kHorizontal = kStrokeLeft | kStrokeRight;
 constexpr int kVertical = kStrokeUp | kStrokeDown;
 
-// The current document's pen; only called with a document current.
-LineDrawState& pen() {
-    return g_edit->lineDraw;
+// The pen is the document's own.
+LineDrawState& pen(Document& doc) {
+    return doc.edit.lineDraw;
 }
 
 int opposite(int dir) {
@@ -215,9 +215,9 @@ std::int32_t cellAfterInLine(Paragraph* para, std::int32_t index) {
 // one leaves, and a wide one takes in the narrow neighbour it covers. Moving
 // left onto a wide neighbour, the piece takes that neighbour's right half
 // and a blank keeps its left half.
-void writeCell(HChar code, bool movingLeft) {
-    Paragraph* para = g_caret->para;
-    const std::int32_t at = g_caret->index;
+void writeCell(Document& doc, HChar code, bool movingLeft) {
+    Paragraph* para = doc.caret.para;
+    const std::int32_t at = doc.caret.index;
     const HChar old = unitAt(para, at);
     std::int32_t caretAt = at;
     if (at >= para->length - 1 || Ctrl_IsControl(old)) {
@@ -254,17 +254,17 @@ void writeCell(HChar code, bool movingLeft) {
 
 // One stroke of the pen at the caret's cell in direction `dir`, on a move
 // to the left or not.
-void stroke(int dir, bool movingLeft) {
-    Paragraph* para = g_caret->para;
-    const std::int32_t at = g_caret->index;
+void stroke(Document& doc, int dir, bool movingLeft) {
+    Paragraph* para = doc.caret.para;
+    const std::int32_t at = doc.caret.index;
     const HChar existing = cellChar(para, at);
-    HChar written = LineDraw_StrokeChar(existing, liveMask(para, at), dir, pen());
+    HChar written = LineDraw_StrokeChar(existing, liveMask(para, at), dir, pen(doc));
     // A wide cell emptied stays wide, so the columns after it stay put.
     if (written == kBlank && existing != 0 && cellsOf(existing, shapeAt(para, at)) == 2)
         written = kWideBlank;
     const HChar shown = existing == 0 ? kBlank : existing;
     if (written == shown) return;
-    writeCell(written, movingLeft);
+    writeCell(doc, written, movingLeft);
 }
 
 // The right edge of the caret's line, from the column's left edge.
@@ -278,43 +278,43 @@ std::int32_t narrowCell(const Paragraph* para, std::int32_t index) {
 }
 
 // Whether one more cell of the pen's piece fits right of the caret's cell.
-bool roomToTheRight() {
-    Paragraph* para = g_caret->para;
-    const std::int32_t at = g_caret->index;
+bool roomToTheRight(Document& doc) {
+    Paragraph* para = doc.caret.para;
+    const std::int32_t at = doc.caret.index;
     const std::int32_t line = lineOf(para, at);
     const std::int32_t cell = narrowCell(para, at);
     const HChar here = cellChar(para, at);
     const std::int32_t width = here ? Layout_CharAdvanceAt(para, at) : cell;
-    const HChar piece = LineDraw_CharOf(pen().style, 9, pen().userChar);
+    const HChar piece = LineDraw_CharOf(pen(doc).style, 9, pen(doc).userChar);
     const int penCells = cellsOf(piece, shapeAt(para, at));
     return Layout_LineXOfIndex(para, line, at) + width + penCells * cell <= rightEdge(para, line) + 1;
 }
 
-bool stepHorizontal(int dir, bool draw) {
-    Paragraph* para = g_caret->para;
-    const std::int32_t at = g_caret->index;
+bool stepHorizontal(Document& doc, int dir, bool draw) {
+    Paragraph* para = doc.caret.para;
+    const std::int32_t at = doc.caret.index;
     if (dir == kStrokeLeft) {
         if (at <= lineStart(para, lineOf(para, at))) return false;
-    } else if (!roomToTheRight()) {
+    } else if (!roomToTheRight(doc)) {
         return false;
     }
     const bool left = dir == kStrokeLeft;
-    if (draw) stroke(dir, left);
-    para = g_caret->para;
-    const std::int32_t from = g_caret->index;
+    if (draw) stroke(doc, dir, left);
+    para = doc.caret.para;
+    const std::int32_t from = doc.caret.index;
     // The stroke may have taken in the cell before, up to the line start.
     if (left && from <= lineStart(para, lineOf(para, from))) return false;
     const std::int32_t to = dir == kStrokeLeft ? Layout_PrevCharIndex(Para_Text(para), from)
                                                : std::min(from + 1, para->length - 1);
     if (to == from) return false;
     Caret_DoSetPos(para, to);
-    if (draw) stroke(opposite(dir), left);
+    if (draw) stroke(doc, opposite(dir), left);
     return true;
 }
 
 // Puts the caret at x in the line, with blanks added when the line is
 // shorter; false when x cannot be reached (left of where its text begins).
-bool placeAtX(Paragraph* para, std::int32_t line, std::int32_t x) {
+bool placeAtX(Document& doc, Paragraph* para, std::int32_t line, std::int32_t x) {
     const std::int32_t from = lineStart(para, line);
     const bool last = line + 1 >= para->lineCount;
     const std::int32_t end = last ? para->length - 1 : Layout_LineEnd(para, line);
@@ -333,7 +333,7 @@ bool placeAtX(Paragraph* para, std::int32_t line, std::int32_t x) {
     // Padded with blanks as wide as the pen's pieces, so that the cells of
     // the lines stay on one grid.
     const CharShape& shape = shapeAt(para, end);
-    const HChar piece = LineDraw_CharOf(pen().style, 9, pen().userChar);
+    const HChar piece = LineDraw_CharOf(pen(doc).style, 9, pen(doc).userChar);
     const HChar filler = cellsOf(piece, shape) >= 2 ? kWideBlank : kBlank;
     const std::int32_t cell = std::max(1, Layout_CharAdvance(&filler, shape));
     const std::int32_t blanks = endX >= x ? 0 : (x - endX + cell - 1) / cell;
@@ -344,7 +344,7 @@ bool placeAtX(Paragraph* para, std::int32_t line, std::int32_t x) {
         Edit_SetModified();
     }
     Caret_DoSetPos(para, end + blanks);
-    return lineOf(para, g_caret->index) == line;
+    return lineOf(para, doc.caret.index) == line;
 }
 
 // An empty paragraph after the last one, as Enter at the end of the text
@@ -352,81 +352,84 @@ bool placeAtX(Paragraph* para, std::int32_t line, std::int32_t x) {
 // for the head of the text and stops there, so an unnumbered one was
 // neither paginated nor redrawn) and laid out, its page marked for the
 // pagination.
-bool appendParagraph(Paragraph* last) {
+bool appendParagraph(Document& doc, Paragraph* last) {
     Paragraph* added = Para_InsertNewAfter(last, 1, 1, WithShapes::kNo);
     if (!added) return false;
-    Para_Renumber(g_edit->textHead, last);
+    Para_Renumber(doc.edit.textHead, last);
     LayoutText_ReflowPara(added, 0);
     LayoutText_MarkDirty(last, std::max(0, last->lineCount - 1));
     Edit_SetModified();
     return true;
 }
 
-bool stepVertical(int dir, bool draw) {
-    Paragraph* para = g_caret->para;
-    const std::int32_t at = g_caret->index;
+bool stepVertical(Document& doc, int dir, bool draw) {
+    Paragraph* para = doc.caret.para;
+    const std::int32_t at = doc.caret.index;
     std::int32_t line = lineOf(para, at);
     const std::int32_t x = Layout_LineXOfIndex(para, line, at);
     if (dir == kStrokeDown && para == Edit_TextLast() && line + 1 >= para->lineCount &&
-        !appendParagraph(para))
+        !appendParagraph(doc, para))
         return false;
     Paragraph* target = para;
     std::int32_t targetLine = line;
     if (!neighbourLine(dir, &target, &targetLine)) return false;
-    if (draw) stroke(dir, false);
+    if (draw) stroke(doc, dir, false);
     // The stroke may have re-broken the line: find the target again.
-    para = g_caret->para;
-    const std::int32_t back = g_caret->index;
+    para = doc.caret.para;
+    const std::int32_t back = doc.caret.index;
     line = lineOf(para, back);
     target = para;
     targetLine = line;
-    if (!neighbourLine(dir, &target, &targetLine) || !placeAtX(target, targetLine, x)) {
+    if (!neighbourLine(dir, &target, &targetLine) || !placeAtX(doc, target, targetLine, x)) {
         Caret_DoSetPos(para, back);
         return false;
     }
-    if (draw) stroke(opposite(dir), false);
+    if (draw) stroke(doc, opposite(dir), false);
     return true;
 }
 
 // After every command the caret stands inside the right edge.
-void settle() {
-    Paragraph* para = g_caret->para;
-    std::int32_t at = g_caret->index;
+void settle(Document& doc) {
+    Paragraph* para = doc.caret.para;
+    std::int32_t at = doc.caret.index;
     const std::int32_t line = lineOf(para, at);
     while (at > lineStart(para, line) &&
            Layout_LineXOfIndex(para, line, at) > rightEdge(para, line))
         at = Layout_PrevCharIndex(Para_Text(para), at);
     Caret_DoSetPos(para, at);
-    pen().skip = false;
+    pen(doc).skip = false;
     Caret_DoScrollIntoView();
 }
 
-bool keepsStepping(HChar code) {
-    if (pen().style == kStyleOwnChar) return code != pen().userChar;
+bool keepsStepping(const LineDrawState& pen, HChar code) {
+    if (pen.style == kStyleOwnChar) return code != pen.userChar;
     return code == 0 || code == kBlank || code == kWideBlank || LineDraw_StyleOf(code) >= 0;
 }
 
 // --- The actions ----------------------------------------------------------------------
 
-bool inMode() {
-    return g_curDoc && g_edit->mode == 1;
+// The current document while it is in line drawing mode; null otherwise.
+Document* docInMode() {
+    Document* doc = g_curDoc;
+    return doc && doc->edit.mode == 1 ? doc : nullptr;
 }
 
 void actEnter() {
-    if (!g_curDoc) return;
+    Document* doc = g_curDoc;
+    if (!doc) return;
     Ime_FlushComposition(0);
     Block_SetMarkMode(1);
-    if (g_edit->mode == 1) {
+    if (doc->edit.mode == 1) {
         // The caret's paragraph takes the drawing style (its faces set the
         // pieces' widths) before the first piece is drawn.
         Style_ApplyBuiltin(-2, 1, 0);
-        LineDraw_Begin();
+        LineDraw_Begin(*doc);
     }
-    Cmd_SetResult(g_edit->mode == 1 ? 1 : 0);
+    Cmd_SetResult(doc->edit.mode == 1 ? 1 : 0);
 }
 
 void actLeave() {
-    if (!inMode()) return;
+    if (!docInMode()) return;
     Ime_FlushComposition(0);
     Block_SetMarkMode(0);
     Cmd_SetResult(1);
@@ -434,59 +437,64 @@ void actLeave() {
 
 void actStyle() {
     // The style is the current document's: without one there is none to set.
-    if (!g_curDoc) return;
+    Document* doc = g_curDoc;
+    if (!doc) return;
+    LineDrawState& state = pen(*doc);
     LineDrawStyleRecord local;
     auto* rec = static_cast<LineDrawStyleRecord*>(Cmd_GetParam());
     if (!rec) rec = &local;
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) {
-        rec->kind = pen().style;
-        rec->character = pen().userChar;
+        rec->kind = state.style;
+        rec->character = state.userChar;
     }
     if ((flags & kPhaseDialog) && DlgLineDrawStyle_Run(rec) != 1) {
         Cmd_SetResult(0);
         return;
     }
     if (flags & kPhasePerform) {
-        pen().style = std::clamp(rec->kind, 0, kLineStyles - 1);
-        if (rec->character > kBlank) pen().userChar = static_cast<HChar>(rec->character);
+        state.style = std::clamp(rec->kind, 0, kLineStyles - 1);
+        if (rec->character > kBlank) state.userChar = static_cast<HChar>(rec->character);
     }
     Cmd_SetResult(1);
 }
 
 void actPenMode() {
-    if (!g_curDoc) return;
+    Document* doc = g_curDoc;
+    if (!doc) return;
+    LineDrawState& state = pen(*doc);
     const int action = Cmd_GetId();
-    pen().penMode = action == kActPenCycle ? (pen().penMode + 1) % 3 : action - kActPenFirst;
+    state.penMode = action == kActPenCycle ? (state.penMode + 1) % 3 : action - kActPenFirst;
     View_MarkStatusDirty();
     Cmd_SetResult(1);
 }
 
 void actPutChar() {
-    if (!inMode()) return;
+    Document* doc = docInMode();
+    if (!doc) return;
     const int index = kMarkIndex[static_cast<std::size_t>(std::clamp(Cmd_GetId() - kActPutFirst, 0, 3))];
-    const HChar here = unitAt(g_caret->para, g_caret->index);
+    const HChar here = unitAt(doc->caret.para, doc->caret.index);
     const HChar mark = static_cast<HChar>((here >= kWideFrom ? kMarkWideBase : kMarkNarrowBase) + index);
-    writeCell(mark, false);
-    pen().skip = true;
+    writeCell(*doc, mark, false);
+    pen(*doc).skip = true;
     Cmd_SetResult(1);
 }
 
 // With the skip flag a move only moves the caret; answers whether it did.
-bool plainMove(int action) {
-    if (!pen().skip) return false;
+bool plainMove(Document& doc, int action) {
+    if (!pen(doc).skip) return false;
     switch (action) {
         case kActLeft:
-            stepHorizontal(kStrokeLeft, false);
+            stepHorizontal(doc, kStrokeLeft, false);
             break;
         case kActRight:
-            stepHorizontal(kStrokeRight, false);
+            stepHorizontal(doc, kStrokeRight, false);
             break;
         case kActUp:
-            stepVertical(kStrokeUp, false);
+            stepVertical(doc, kStrokeUp, false);
             break;
         case kActDown:
-            stepVertical(kStrokeDown, false);
+            stepVertical(doc, kStrokeDown, false);
             break;
         default:
             return false;
@@ -495,29 +503,33 @@ bool plainMove(int action) {
 }
 
 void actMoveHorz() {
-    if (!inMode()) return;
+    Document* doc = docInMode();
+    if (!doc) return;
     const int action = Cmd_GetId();
-    if (!plainMove(action)) {
+    if (!plainMove(*doc, action)) {
         const int dir = (action - kActLeft) % 2 == 0 ? kStrokeLeft : kStrokeRight;
         if (action == kActLeft || action == kActRight) {
-            stepHorizontal(dir, true);
+            stepHorizontal(*doc, dir, true);
         } else {
-            for (int n = 0; n < kMostSteps && stepHorizontal(dir, true); ++n) {
+            for (int n = 0; n < kMostSteps && stepHorizontal(*doc, dir, true); ++n) {
                 if (action == kActWordLeft || action == kActWordRight) {
-                    if (!keepsStepping(cellChar(g_caret->para, g_caret->index))) break;
+                    if (!keepsStepping(pen(*doc), cellChar(doc->caret.para, doc->caret.index)))
+                        break;
                 }
             }
         }
     }
-    settle();
+    settle(*doc);
     Cmd_SetResult(1);
 }
 
 void actMoveVert() {
-    if (!inMode()) return;
+    Document* doc = docInMode();
+    if (!doc) return;
     const int action = Cmd_GetId();
-    if (!plainMove(action)) stepVertical(action == kActUp ? kStrokeUp : kStrokeDown, true);
-    settle();
+    if (!plainMove(*doc, action))
+        stepVertical(*doc, action == kActUp ? kStrokeUp : kStrokeDown, true);
+    settle(*doc);
     Cmd_SetResult(1);
 }
 
@@ -583,12 +595,12 @@ HChar LineDraw_StrokeChar(HChar existing, int mask, int dir, const LineDrawState
     return glyph < 0 ? kBlank : LineDraw_CharOf(style, glyph, state.userChar);
 }
 
-void LineDraw_Begin() {
-    if (!g_curDoc) return;
-    pen().penMode = kPenDraw;
-    pen().skip = false;
-    const std::int32_t style = LineDraw_StyleOf(cellChar(g_caret->para, g_caret->index));
-    if (style >= 0) pen().style = style;
+void LineDraw_Begin(Document& doc) {
+    LineDrawState& state = pen(doc);
+    state.penMode = kPenDraw;
+    state.skip = false;
+    const std::int32_t style = LineDraw_StyleOf(cellChar(doc.caret.para, doc.caret.index));
+    if (style >= 0) state.style = style;
 }
 
 void Tools_InstallLineDrawActions() {

@@ -46,7 +46,7 @@ std::int32_t LineDraw_MergeStyles(HChar existing, int mask, int dir, std::int32_
 // it away; a blank when nothing is left.
 HChar LineDraw_StrokeChar(HChar existing, int mask, int dir, const LineDrawState& state);
 
-// Start of mode 1 in the current document: the pen draws, and a
-// box-drawing character at the caret gives the style.
-void LineDraw_Begin();
+// Start of mode 1 in `doc`: the pen draws, and a box-drawing character at
+// the caret gives the style.
+void LineDraw_Begin(Document& doc);
 void Tools_InstallLineDrawActions();

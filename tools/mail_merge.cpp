@@ -303,7 +303,7 @@ int toNewDocument(const std::string& path) {
     return 1;
 }
 
-int toPrinter(int outputKind, PrintSettingsRec* settings) {
+int toPrinter(Document& doc, int outputKind, PrintSettingsRec* settings) {
     PrintRecords records;
     records.advance = &Merge_AdvanceRecord;
     records.range = &Merge_GetRecordRange;
@@ -327,23 +327,27 @@ int toPrinter(int outputKind, PrintSettingsRec* settings) {
     if (Merge_GetRecordRange(&count, &index)) labels.count = std::clamp(count, 1, kLabelMaxCount);
     Print_UseRecords(&records);
     relayOut();
-    const int done =
-        g_curDoc ? Print_Run(*g_curDoc, outputKind == kMergeToFax ? kModeFax : kModePrinter, &rec)
-                 : 0;
+    const int done = Print_Run(doc, outputKind == kMergeToFax ? kModeFax : kModePrinter, &rec);
     Print_UseRecords(nullptr);
     labels = keptLabels;
     return done;
 }
 
-void finish(std::int32_t keptSaved, Paragraph* caretPara, std::int32_t caretIndex) {
+// What a merge keeps of the document to give back when it ends.
+struct KeptState {
+    std::int32_t saved = 0;
+    Paragraph* caretPara = nullptr;
+    std::int32_t caretIndex = 0;
+};
+
+void finish(Document& doc, const KeptState& kept) {
     g_merge.source = kSourceNone;
     g_merge.runningKind = -1;
-    if (!g_curDoc) return;
     Doc_Relayout();
     Layout_Paginate(-1, Interruptible::kNo);
-    View_DoInvalidate(kRedrawFull, g_edit->textHead, 0);
-    if (caretPara) Caret_DoSetPos(caretPara, caretIndex);
-    g_docInfo->saved = keptSaved;
+    View_DoInvalidate(kRedrawFull, doc.edit.textHead, 0);
+    if (kept.caretPara) Caret_DoSetPos(kept.caretPara, kept.caretIndex);
+    doc.info.saved = kept.saved;
 }
 
 // --- The wires ---------------------------------------------------------------------------------
@@ -544,11 +548,8 @@ int Merge_AddressBookExit() {
     return 1;
 }
 
-int Merge_Run(const MergeRequest& request, PrintSettingsRec* settings) {
-    if (!Doc_RequireCurrent()) return 0;
-    const std::int32_t keptSaved = g_docInfo->saved;
-    Paragraph* caretPara = g_caret->para;
-    const std::int32_t caretIndex = g_caret->index;
+int Merge_Run(Document& doc, const MergeRequest& request, PrintSettingsRec* settings) {
+    const KeptState kept{doc.info.saved, doc.caret.para, doc.caret.index};
     g_merge.runningKind = request.sourceKind;
     const std::string fieldDocument(request.fieldDocument,
                                     strnlen(request.fieldDocument, kMergePath));
@@ -559,28 +560,28 @@ int Merge_Run(const MergeRequest& request, PrintSettingsRec* settings) {
     int outputKind = request.outputKind;
     if (outputKind == kMergePreviewFirst) {
         if (!open()) {
-            finish(keptSaved, caretPara, caretIndex);
+            finish(doc, kept);
             return 0;
         }
         relayOut();
-        const int answer = g_curDoc ? Preview_Run(*g_curDoc) : 0;
+        const int answer = Preview_Run(doc);
         Merge_CloseSource(request.sourceKind);
         if (answer != kPreviewPrint) {
-            finish(keptSaved, caretPara, caretIndex);
+            finish(doc, kept);
             return 1;
         }
         outputKind = kMergeToPrinter;
     }
     if (!open()) {
-        finish(keptSaved, caretPara, caretIndex);
+        finish(doc, kept);
         return 0;
     }
     if (outputKind == kMergeToFile)
         toNewDocument(std::string(request.outputPath, strnlen(request.outputPath, kMergePath)));
     else
-        toPrinter(outputKind, settings);
+        toPrinter(doc, outputKind, settings);
     Merge_CloseSource(request.sourceKind);
-    finish(keptSaved, caretPara, caretIndex);
+    finish(doc, kept);
     return 1;
 }
 
@@ -600,6 +601,7 @@ MergeRequest g_lastRequest = [] {
 }();
 
 void actMailMerge() {
+    Document* doc = g_curDoc;
     MergeRequest local;
     auto* rec = static_cast<MergeRequest*>(Cmd_GetParam());
     if (!rec) rec = &local;
@@ -613,9 +615,9 @@ void actMailMerge() {
     char names[kMaxOfferedDocuments][kMergePath] = {};
     rec->windowCount = 0;
     for (int i = 0; i < g_docWinList.count && rec->windowCount < kMaxOfferedDocuments; ++i) {
-        const Document* doc = g_docWinList.recs[i].doc;
-        if (!doc || doc == g_curDoc) continue;
-        std::strncpy(names[rec->windowCount++], doc->info.path.c_str(), kMergePath - 1);
+        const Document* other = g_docWinList.recs[i].doc;
+        if (!other || other == doc) continue;
+        std::strncpy(names[rec->windowCount++], other->info.path.c_str(), kMergePath - 1);
     }
     rec->windowNames = names;
     if ((flags & kPhaseDialog) && DlgMergeGen_Run(rec, Fax_ProgramMissing() == 0) != 1) {
@@ -630,7 +632,7 @@ void actMailMerge() {
         return;
     }
     g_lastRequest = *rec;
-    Cmd_SetResult(Merge_Run(*rec));
+    Cmd_SetResult(Doc_RequireCurrent() ? Merge_Run(*doc, *rec) : 0);
 }
 
 }  // namespace

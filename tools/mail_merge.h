@@ -10,16 +10,17 @@
 #include "dialogs/merge_dialogs.h"
 #include "platform/hstring.h"
 
+struct Document;
 struct Paragraph;
 struct PrintSettingsRec;
 
 inline constexpr std::uint32_t kErrMergeNoRecords = 0x2000003A;
 inline constexpr std::uint32_t kErrMergeNoField = 0x200000BF;
 
-// Runs a whole merge. Printer and fax output go through the print job
-// with `settings` (null: the print action's defaults). 0 when the source
-// cannot be opened, else 1.
-int Merge_Run(const MergeRequest& request, PrintSettingsRec* settings = nullptr);
+// Runs a whole merge of `doc`, the document its fields stand in. Printer
+// and fax output go through the print job with `settings` (null: the print
+// action's defaults). 0 when the source cannot be opened, else 1.
+int Merge_Run(Document& doc, const MergeRequest& request, PrintSettingsRec* settings = nullptr);
 
 // The source in use: 0 none, 1 field document, 2 data file, 3 address
 // book. Non-zero while a merge runs: merge fields then show the current

@@ -126,16 +126,16 @@ void checkTable() {
 // A word of a table cell is gone back to even from the body: its
 // paragraph may only change while its text is the one being edited.
 // False when its table is gone.
-bool returnToWord() {
+bool returnToWord(const Document& doc) {
     const auto boxOf = [](CtrlHandle ctrl) {
         return reinterpret_cast<void*>(static_cast<std::intptr_t>(ctrl));
     };
-    const bool inBox = g_edit->textKind != kTextBody;
+    const bool inBox = doc.edit.textKind != kTextBody;
     if (!g_word.box) {
         if (inBox) Doc_LeaveCellOrShapeText();
         return true;
     }
-    if (!inBox || g_word.box != boxOf(g_edit->editCtrl)) {
+    if (!inBox || g_word.box != boxOf(doc.edit.editCtrl)) {
         if (inBox) Doc_LeaveCellOrShapeText();
         const auto ctrl = static_cast<CtrlHandle>(reinterpret_cast<std::intptr_t>(g_word.box));
         if (!g_word.cell || !Tbl_Enter(ctrl, 0, 0, kKeyRight)) return false;
@@ -151,15 +151,17 @@ void forgetWord() {
 
 void actAddWord() {
     if (!Cmd_Performs()) return;
+    Document* doc = g_curDoc;
     if (g_word.start < 0 || !g_word.para || g_word.text.empty()) return;
-    if (Spell_AddWord(g_word.text, GetFocus()) == 0)
-        Spell_BgSetMarkRange(g_word.para, g_word.start, g_word.end, 0);
+    if (Spell_AddWord(g_word.text, GetFocus()) == 0 && doc)
+        Spell_BgSetMarkRange(*doc, g_word.para, g_word.start, g_word.end, 0);
     Cmd_SetResult(1);
 }
 
 void actCheckFromWord() {
     if (!Cmd_Performs()) return;
-    if (g_word.start >= 0 && g_word.para && returnToWord()) {
+    const Document* doc = g_curDoc;
+    if (doc && g_word.start >= 0 && g_word.para && returnToWord(*doc)) {
         Caret_DoSetPos(g_word.para, std::min(g_word.start, g_word.para->length - 1));
     }
     Cmd_Execute(kActSpellCheck, 15, nullptr, 0);
@@ -169,11 +171,12 @@ void actCheckFromWord() {
 
 void actUseSuggestion() {
     if (!Cmd_Performs()) return;
+    Document* doc = g_curDoc;
     const int n = Cmd_GetId() - kActFirstSuggestion;
-    if (n < 0 || n >= kSpellSuggestSlots || g_word.start < 0 || !g_word.para) return;
+    if (!doc || n < 0 || n >= kSpellSuggestSlots || g_word.start < 0 || !g_word.para) return;
     const HString text = g_suggestions[static_cast<std::size_t>(n)];
     if (text.empty()) return;
-    if (!returnToWord()) {
+    if (!returnToWord(*doc)) {
         forgetWord();
         return;
     }
@@ -181,10 +184,10 @@ void actUseSuggestion() {
     const std::int32_t start = g_word.start;
     const std::int32_t end = std::min(g_word.end, para->length - 1);
     Caret_DoSetPos(para, start);
-    Spell_BgSetMarkRange(para, start, end, 0);
+    Spell_BgSetMarkRange(*doc, para, start, end, 0);
     if (Text_ReplaceRange(para, start, end, text.data(), static_cast<std::int32_t>(text.size()))) {
         Caret_DoSetPos(para, start + static_cast<std::int32_t>(text.size()));
-        Spell_BgParaState(para, 1);
+        Spell_BgParaState(*doc, para, 1);
         Cmd_SetResult(1);
     }
     forgetWord();
@@ -240,11 +243,12 @@ void Spell_BgCheckParagraph(Paragraph* para, std::int32_t from, std::int32_t to)
     }
 }
 
-void Spell_BgSetMarkRange(Paragraph* para, std::int32_t start, std::int32_t end, int mark) {
+void Spell_BgSetMarkRange(Document& doc, Paragraph* para, std::int32_t start, std::int32_t end,
+                          int mark) {
     if (!para || end < start) return;
     end = std::min(end, para->length - 1);
     const bool on = mark != 0;
-    const std::int32_t saved = g_docInfo ? g_docInfo->saved : 1;
+    const std::int32_t saved = doc.info.saved;
     bool changed = false;
     for (std::int32_t i = std::max(0, start); i < end;) {
         while (i < end && Spell_BgIsMarked(para, i) == on) i += widthAt(para, i);
@@ -257,50 +261,51 @@ void Spell_BgSetMarkRange(Paragraph* para, std::int32_t start, std::int32_t end,
         }
         i = j;
     }
-    if (g_docInfo) g_docInfo->saved = saved;
-    if (changed && g_curDoc) View_DoInvalidate(kRedrawPara, para, 0);
+    doc.info.saved = saved;
+    if (changed) View_DoInvalidate(kRedrawPara, para, 0);
 }
 
-void Spell_BgParaState(Paragraph* para, int request) {
+void Spell_BgParaState(Document& doc, Paragraph* para, int request) {
     if (request == 0) {
-        Spell_BgResetAll();
+        Spell_BgResetAll(doc);
     } else if (para) {
         para->checkBits = (para->checkBits & ~kParaChecked) | kParaRecheck;
     }
 }
 
-void Spell_BgResetAll() {
-    if (!g_curDoc || !g_docInfo->body) return;
-    Doc_ForEachParagraphDeep(g_docInfo->body, [](Paragraph* p) {
-        if (p->checkBits & kParaChecked) p->checkBits = (p->checkBits & ~kParaChecked) | kParaRecheck;
+void Spell_BgResetAll(Document& doc) {
+    if (!doc.info.body) return;
+    Doc_ForEachParagraphDeep(doc.info.body, [](Paragraph* p) {
+        if (p->checkBits & kParaChecked)
+            p->checkBits = (p->checkBits & ~kParaChecked) | kParaRecheck;
         return 1;
     });
     Edit_SetPendingWork(kWorkSpelling);
 }
 
-void Spell_BgClearAll() {
-    if (!g_curDoc || !g_docInfo->body) return;
-    Doc_ForEachParagraphDeep(g_docInfo->body, [](Paragraph* p) {
-        Spell_BgSetMarkRange(p, 0, p->length, 0);
+void Spell_BgClearAll(Document& doc) {
+    if (!doc.info.body) return;
+    Doc_ForEachParagraphDeep(doc.info.body, [&doc](Paragraph* p) {
+        Spell_BgSetMarkRange(doc, p, 0, p->length, 0);
         return 1;
     });
 }
 
-int Spell_BgIdleCheck(int focusOnly) {
-    if (!g_curDoc) return 1;
+int Spell_BgIdleCheck(const Document& doc, int focusOnly) {
     if (!Spell_IsLinked() && !Spell_Link()) return 1;
-    Paragraph* head = g_edit->textHead;
-    Paragraph* caret = g_caret->para;
+    Paragraph* head = doc.edit.textHead;
+    Paragraph* caret = doc.caret.para;
     if (!head || !caret) return 1;
+    const std::int32_t kind = doc.edit.textKind;
     Walk w;
-    if (focusOnly || g_edit->textKind == kTextDrawing) {
-        if (g_edit->textKind == kTextCell || g_edit->textKind == kTextDrawing)
+    if (focusOnly || kind == kTextDrawing) {
+        if (kind == kTextCell || kind == kTextDrawing)
             checkRun(w, head, lastOf(head));
         else if (!isChecked(caret))
             checkStep(w, caret);
         return 0;
     }
-    if (g_edit->textKind == kTextCell) {
+    if (kind == kTextCell) {
         checkTable();
         return 0;
     }
@@ -350,7 +355,7 @@ int Spell_BgIsWordPlain() {
     return 1;
 }
 
-int Spell_BgPreparePopup(Paragraph* para, std::int32_t index) {
+int Spell_BgPreparePopup(const Document& doc, Paragraph* para, std::int32_t index) {
     if (!para || index < 0 || index >= para->length - 1 || !Spell_BgIsMarked(para, index)) return -1;
     std::int32_t start = index, end = index + 1;
     while (start > 0 && !Ctrl_IsControl(Para_Text(para)[start - 1]) &&
@@ -359,11 +364,12 @@ int Spell_BgPreparePopup(Paragraph* para, std::int32_t index) {
     while (end < para->length - 1 && !Ctrl_IsControl(Para_Text(para)[end]) &&
            Spell_BgIsMarked(para, end))
         ++end;
-    const bool inner = g_edit->textKind != kTextBody;
-    void* box = inner ? reinterpret_cast<void*>(static_cast<std::intptr_t>(g_edit->editCtrl)) : nullptr;
+    const bool inner = doc.edit.textKind != kTextBody;
+    void* box =
+        inner ? reinterpret_cast<void*>(static_cast<std::intptr_t>(doc.edit.editCtrl)) : nullptr;
     // The cell is kept by its place in the table (plus one: null is none),
     // which stays while the table's array moves.
-    void* cell = g_edit->textKind == kTextCell && Tbl_Box()
+    void* cell = doc.edit.textKind == kTextCell && Tbl_Box()
                      ? reinterpret_cast<void*>(static_cast<std::intptr_t>(Tbl_CurIndex() + 1))
                      : nullptr;
     Spell_BgSetCurrentWord(para, box, cell, start, end,

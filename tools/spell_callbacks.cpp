@@ -28,12 +28,12 @@ namespace {
 void* g_spellWindow = nullptr;
 std::int32_t g_scanPos = 0;
 
-Paragraph* head() {
-    return g_edit ? g_edit->textHead : nullptr;
+Paragraph* head(const Document& doc) {
+    return doc.edit.textHead;
 }
 
-std::int32_t numberOf(const Paragraph* para) {
-    Paragraph* h = head();
+std::int32_t numberOf(const Document& doc, const Paragraph* para) {
+    Paragraph* h = head(doc);
     if (!h || !para) return 0;
     std::int32_t n = 0;
     for (const Paragraph* p = h; p != para; p = p->next) {
@@ -43,8 +43,8 @@ std::int32_t numberOf(const Paragraph* para) {
     return n;
 }
 
-Paragraph* paraOf(std::int32_t number) {
-    Paragraph* h = head();
+Paragraph* paraOf(const Document& doc, std::int32_t number) {
+    Paragraph* h = head(doc);
     return h ? Para_Nth(h, std::max(0, number)) : nullptr;
 }
 
@@ -52,25 +52,29 @@ std::int32_t clampIndex(const Paragraph* para, std::int32_t index) {
     return std::clamp(index, 0, std::max(0, para->length - 1));
 }
 
+// The add-on calls back into the current document: each service takes it
+// once and works on it.
+
 int cbBlockQuery(SpellBlockQuery* q) {
-    if (!q || !g_curDoc) return 0;
+    Document* doc = g_curDoc;
+    if (!q || !doc) return 0;
     switch (q->request) {
         case 0: {
             TextPos start, end;
             if (!Doc_BlockRange(&start, &end)) return 0;
-            q->startPara = numberOf(start.para);
+            q->startPara = numberOf(*doc, start.para);
             q->startIndex = start.index;
-            q->endPara = numberOf(end.para);
+            q->endPara = numberOf(*doc, end.para);
             q->endIndex = end.index;
             Caret_DoSetPos(start.para, start.index);
             return 1;
         }
         case 1:
-            q->blockMode = g_edit->blockKind;
+            q->blockMode = doc->edit.blockKind;
             return Block_HasTextBlock() ? 1 : 0;
         case 2:
-            q->caretPara = numberOf(g_caret->para);
-            q->caretIndex = g_caret->index;
+            q->caretPara = numberOf(*doc, doc->caret.para);
+            q->caretIndex = doc->caret.index;
             return 1;
         default:
             return 0;
@@ -78,9 +82,10 @@ int cbBlockQuery(SpellBlockQuery* q) {
 }
 
 void cbSelectRange(int paraA, int indexA, int paraB, int indexB) {
-    if (!g_curDoc) return;
-    Paragraph* a = paraOf(paraA);
-    Paragraph* b = paraOf(paraB);
+    const Document* doc = g_curDoc;
+    if (!doc) return;
+    Paragraph* a = paraOf(*doc, paraA);
+    Paragraph* b = paraOf(*doc, paraB);
     Block_Begin(1, a, clampIndex(a, indexA), kBlockKeepCaret);
     Block_Extend(b, clampIndex(b, indexB), kBlockKeepCaret);
     Caret_DoSetPos(b, clampIndex(b, indexB));
@@ -91,63 +96,74 @@ void cbClearBlock() {
 }
 
 void cbMoveCaret(int para, int index) {
-    if (!g_curDoc) return;
-    Paragraph* p = paraOf(para);
+    const Document* doc = g_curDoc;
+    if (!doc) return;
+    Paragraph* p = paraOf(*doc, para);
     Caret_DoSetPos(p, clampIndex(p, index));
 }
 
 int cbNextParagraph() {
-    if (!g_curDoc || g_caret->para->next == head()) return 0;
-    Caret_DoSetPos(g_caret->para->next, 0);
+    const Document* doc = g_curDoc;
+    if (!doc || doc->caret.para->next == head(*doc)) return 0;
+    Caret_DoSetPos(doc->caret.para->next, 0);
     return 1;
 }
 
 int cbReplaceWord(const char16_t* text) {
-    if (!g_curDoc || !text || !*text) return 0;
-    return App_ReplaceWord(Spell_FromAddOn(text));
+    Document* doc = g_curDoc;
+    if (!doc || !text || !*text) return 0;
+    return App_ReplaceWord(*doc, Spell_FromAddOn(text));
 }
 
 void cbUpdateView() {
-    if (!g_curDoc) return;
-    for (int i = 0; i < 30 && (g_caret->deferred & kUpdAllCaret); ++i) Doc_ProcessDeferred();
+    const Document* doc = g_curDoc;
+    if (!doc) return;
+    for (int i = 0; i < 30 && (doc->caret.deferred & kUpdAllCaret); ++i) Doc_ProcessDeferred();
     Caret_ScrollIntoViewEx(0, 0);
     View_DoFlushRedraw(Interruptible::kNo);
 }
 
 int cbCaretParaId() {
-    return g_curDoc ? numberOf(g_caret->para) : 0;
+    const Document* doc = g_curDoc;
+    return doc ? numberOf(*doc, doc->caret.para) : 0;
 }
 
 int cbCaretOffset() {
-    return g_curDoc ? g_caret->index : 0;
+    const Document* doc = g_curDoc;
+    return doc ? doc->caret.index : 0;
 }
 
 int cbParaLastIndex() {
-    return g_curDoc ? g_caret->para->length - 1 : 0;
+    const Document* doc = g_curDoc;
+    return doc ? doc->caret.para->length - 1 : 0;
 }
 
 void cbWordStart() {
-    if (!g_curDoc) return;
-    const std::int32_t start = Text_WordBounds(Para_Text(g_caret->para), g_caret->index);
-    if (start >= 0 && start != g_caret->index) Caret_DoSetPos(g_caret->para, start);
+    const Document* doc = g_curDoc;
+    if (!doc) return;
+    Paragraph* para = doc->caret.para;
+    const std::int32_t start = Text_WordBounds(Para_Text(para), doc->caret.index);
+    if (start >= 0 && start != doc->caret.index) Caret_DoSetPos(para, start);
 }
 
 void cbListStart() {
-    if (!g_curDoc) return;
-    if (g_edit->textKind != kTextBody) Doc_SubEditLeave(0);
-    Caret_DoSetPos(head(), 0);
+    const Document* doc = g_curDoc;
+    if (!doc) return;
+    if (doc->edit.textKind != kTextBody) Doc_SubEditLeave(0);
+    Caret_DoSetPos(head(*doc), 0);
 }
 
 int cbTextFromCaret(char16_t* buffer, int capacity, int wordFlag) {
-    if (!g_curDoc || !buffer || capacity <= 0) return 0;
-    const Paragraph* p = g_caret->para;
+    const Document* doc = g_curDoc;
+    if (!doc || !buffer || capacity <= 0) return 0;
+    const Paragraph* p = doc->caret.para;
     const HChar* text = Para_Text(p);
-    std::int32_t i = g_caret->index;
+    std::int32_t i = doc->caret.index;
     const std::int32_t limit = i + std::max(0, capacity - 16);
     while (i < p->length - 1 && i < limit && !Ctrl_IsControl(text[i]) &&
            !(wordFlag && text[i] == 32))
         ++i;
-    const std::u16string copy = Spell_CheckingCopy(p, g_caret->index, i);
+    const std::u16string copy = Spell_CheckingCopy(p, doc->caret.index, i);
     const std::size_t n = std::min<std::size_t>(copy.size(), static_cast<std::size_t>(capacity - 1));
     std::copy_n(copy.begin(), n, buffer);
     buffer[n] = 0;
@@ -156,22 +172,26 @@ int cbTextFromCaret(char16_t* buffer, int capacity, int wordFlag) {
 }
 
 int cbSkipControls(int enter, char16_t* code) {
-    if (!g_curDoc) return 0;
+    Document* doc = g_curDoc;
+    if (!doc) return 0;
     HChar unit = 0;
-    const int answer = App_StepOverControls(clampIndex(g_caret->para, g_scanPos), enter, 0, &unit);
+    const int answer =
+        App_StepOverControls(*doc, clampIndex(doc->caret.para, g_scanPos), enter, 0, &unit);
     if (code) *code = unit;
     return answer;
 }
 
 int cbParaNumber(int which) {
-    if (!g_curDoc) return 0;
+    const Document* doc = g_curDoc;
+    if (!doc) return 0;
     if (which == 0) {
+        const Paragraph* body = doc->info.body;
         std::int32_t n = 1;
-        for (const Paragraph* p = g_docInfo->body; p->next != g_docInfo->body; p = p->next) ++n;
+        for (const Paragraph* p = body; p->next != body; p = p->next) ++n;
         return n;
     }
-    if (g_edit->textKind == kTextBody) return numberOf(g_caret->para);
-    const Paragraph* holder = g_subDoc ? g_subDoc->body.caretPara : nullptr;
+    if (doc->edit.textKind == kTextBody) return numberOf(*doc, doc->caret.para);
+    const Paragraph* holder = doc->subDoc.body.caretPara;
     return holder ? holder->number : 0;
 }
 
@@ -190,17 +210,26 @@ int cbDictionaryRequest(char16_t* text, int count, int mode) {
     return App_DictionaryRequestUtf16(text, count, mode);
 }
 
+// The add-on names a paragraph by its number in the current text or by
+// the paragraph itself.
+Paragraph* paraArg(const Document& doc, void* para, bool byNumber) {
+    return byNumber ? paraOf(doc, static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(para)))
+                    : static_cast<Paragraph*>(para);
+}
+
 void cbSetMarkRange(void* para, int start, int end, int mark, int byNumber) {
-    Spell_BgSetMarkRange(byNumber ? paraOf(static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(para)))
-                                  : static_cast<Paragraph*>(para),
-                         start, end, mark);
+    Document* doc = g_curDoc;
+    if (!doc) return;
+    Spell_BgSetMarkRange(*doc, paraArg(*doc, para, byNumber != 0), start, end, mark);
 }
 
 void cbParaState(void* para, int request) {
+    Document* doc = g_curDoc;
+    if (!doc) return;
     if (request == 2)
-        Spell_BgParaState(paraOf(static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(para))), 1);
+        Spell_BgParaState(*doc, paraArg(*doc, para, true), 1);
     else
-        Spell_BgParaState(static_cast<Paragraph*>(para), request);
+        Spell_BgParaState(*doc, paraArg(*doc, para, false), request);
 }
 
 // Enters a table or a text box at a control (not an equation): its first
@@ -217,10 +246,10 @@ bool enterBox(Paragraph* para, std::int32_t index) {
 
 }  // namespace
 
-int App_ReplaceWord(const HString& text) {
-    if (!g_curDoc || text.empty()) return 0;
-    Paragraph* para = g_caret->para;
-    std::int32_t start = g_caret->index, end = g_caret->index;
+int App_ReplaceWord(Document& doc, const HString& text) {
+    if (text.empty()) return 0;
+    Paragraph* para = doc.caret.para;
+    std::int32_t start = doc.caret.index, end = doc.caret.index;
     if (Block_HasTextBlock()) {
         TextPos from, to;
         if (!Doc_BlockRange(&from, &to)) return 0;
@@ -230,7 +259,7 @@ int App_ReplaceWord(const HString& text) {
         end = to.index;
         Block_End(kBlockKeepCaret);
     }
-    Spell_BgSetMarkRange(para, start, end, 0);
+    Spell_BgSetMarkRange(doc, para, start, end, 0);
     if (!Text_ReplaceRange(para, start, end, text.data(), static_cast<std::int32_t>(text.size())))
         return 0;
     para->checkBits = (para->checkBits & ~2u) | 1u;
@@ -238,8 +267,8 @@ int App_ReplaceWord(const HString& text) {
     return 1;
 }
 
-int App_StepOverControls(std::int32_t scan, int enter, int force, HChar* code) {
-    Paragraph* para = g_caret->para;
+int App_StepOverControls(Document& doc, std::int32_t scan, int enter, int force, HChar* code) {
+    Paragraph* para = doc.caret.para;
     std::int32_t i = clampIndex(para, scan);
     bool passed = false;
     while (i < para->length - 1) {
@@ -253,14 +282,14 @@ int App_StepOverControls(std::int32_t scan, int enter, int force, HChar* code) {
         i += std::max(1, Ctrl_UnitLength(u));
         passed = true;
     }
-    if (para->next != head()) {
+    if (para->next != head(doc)) {
         Caret_DoSetPos(para->next, 0);
         return 2;
     }
-    if (!enter || g_edit->textKind == kTextBody) return 0;
+    if (!enter || doc.edit.textKind == kTextBody) return 0;
     // The end of an inner text: a table goes on in its next cell in use;
     // after the last the walk steps out past the table.
-    if (g_edit->textKind == kTextCell && Tbl_Box() && Tbl_Box()->box.kind == kBoxTable &&
+    if (doc.edit.textKind == kTextCell && Tbl_Box() && Tbl_Box()->box.kind == kBoxTable &&
         Cell_GotoNext(force != 0))
         return 4;
     Doc_SubEditLeaveSelect(0);

@@ -73,7 +73,7 @@ void status(const char* key) {
         {"UT_Translate_Cancel", RES_TEXT(9524)},     {"UT_Translate_End", RES_TEXT(9525)},
         {"UT_Translate_Uninit", RES_TEXT(9526)},
     };
-    if (!g_curDoc) return;
+    // Shown only while a document is current (the status line is its).
     // A stopped translation says so when it ends.
     const auto& keys = translator().statusKeys;
     if (std::string_view(key) == "UT_Translate_End" &&

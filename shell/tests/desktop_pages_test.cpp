@@ -526,8 +526,8 @@ TEST_F(DesktopPagesTest, SpellingMarksMoveWithTheLinesOfANewLayout) {
             const std::string text = textOf(p);
             for (const char* word : {"Thiss", "paragrph", "enouhg", "wrapp", "pagge", "colum"}) {
                 const auto at = static_cast<std::int32_t>(text.find(word));
-                Spell_BgSetMarkRange(p, at, at + static_cast<std::int32_t>(std::strlen(word)),
-                                     mark);
+                Spell_BgSetMarkRange(*g_curDoc, p, at,
+                                     at + static_cast<std::int32_t>(std::strlen(word)), mark);
             }
         }
     };

@@ -124,7 +124,7 @@ class MailMergePrintTest : public ProgramFrameTest {
         PrintSettingsRec settings = Print_InitialSettings();
         Cmd_Run(kActPrint, kPhaseDefaults, &settings);
         Print_SetText(settings.outputFile, pdf.string());
-        return Merge_Run(r, &settings);
+        return Merge_Run(*g_curDoc, r, &settings);
     }
 
     static int pdfPages(const fs::path& pdf) {
@@ -197,7 +197,7 @@ TEST_F(MailMergePrintTest, ThePreviewPagesOnIntoTheNextRecords) {
         }
         d.click(kPvCloseButton);
     });
-    EXPECT_EQ(Merge_Run(r, &settings), 1) << L20_GetErrorStr();
+    EXPECT_EQ(Merge_Run(*g_curDoc, r, &settings), 1) << L20_GetErrorStr();
     L20_SetDialogHook({});
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(Merge_ActiveSource(), 0);
@@ -359,7 +359,7 @@ TEST_F(FaxTest, AMergeFaxesEveryRecordWithItsAddress) {
     r.outputKind = kMergeToFax;
     r.sourceKind = kMergeFromAddressBook;
     fs::remove(log_);
-    ASSERT_EQ(Merge_Run(r), 1) << std::hex << L20_GetError();
+    ASSERT_EQ(Merge_Run(*g_curDoc, r), 1) << std::hex << L20_GetError();
     const std::vector<std::string> args = waitForLines(log_);
     const std::string addresses = L20_GetDir(kDirTemp) + kFaxAddressFile;
     ASSERT_EQ(args, (std::vector<std::string>{"/MERGE", addresses}));

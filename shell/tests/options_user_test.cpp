@@ -54,7 +54,7 @@ class OptionsUserTest : public ProgramFrameTest {
     static void markedWord() {
         const HString u = Code_Utf8ToHStr("a teh cat");
         ASSERT_EQ(Text_InsertString(HStringView(u.data(), u.size()), 0), 1);
-        Spell_BgSetMarkRange(g_docInfo->body, 2, 5, 1);
+        Spell_BgSetMarkRange(*g_curDoc, g_docInfo->body, 2, 5, 1);
         ASSERT_TRUE(Spell_BgIsMarked(g_docInfo->body, 3));
     }
     static bool anyMarked() {

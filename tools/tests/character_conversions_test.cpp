@@ -88,13 +88,13 @@ TEST_F(ConversionTest, CaseTypesChangeOnlyLetters) {
     for (const Row& r : rows) {
         setText(r.from);
         selectAll();
-        Conv_CaseSelection(r.kind);
+        Conv_CaseSelection(*g_curDoc, r.kind);
         EXPECT_EQ(text(), r.to) << r.kind << " " << r.from;
     }
     // The Latin letters 256-793 by their pair table.
     setUnits({300, 301, 312, 793, 792});
     selectAll();
-    Conv_CaseSelection(2);
+    Conv_CaseSelection(*g_curDoc, 2);
     EXPECT_EQ(units(), (HString{301, 300, 312, 792, 793}));
 }
 
@@ -141,14 +141,14 @@ TEST_F(ConversionTest, WidthFollowsTheClassesAndKanaShiftStaysInItsBlock) {
     for (const Row& r : rows) {
         setText(r.from);
         selectAll();
-        Conv_WidthSelection(r.direction, r.classes);
+        Conv_WidthSelection(*g_curDoc, r.direction, r.classes);
         EXPECT_EQ(text(), r.to) << r.direction << " " << r.classes << " " << r.from;
     }
     setUnits({0x1F01, 0x1F56, 0x1FB5, 'a'});
     selectAll();
-    Conv_KanaSelection(0);
+    Conv_KanaSelection(*g_curDoc, 0);
     EXPECT_EQ(units(), (HString{0x1F61, 0x1FB6, 0x1FB5, 'a'}));
-    Conv_KanaSelection(1);
+    Conv_KanaSelection(*g_curDoc, 1);
     // 0x1FB4-0x1FB6 have no counterpart going back.
     EXPECT_EQ(units(), (HString{0x1F01, 0x1FB6, 0x1FB5, 'a'}));
 }
@@ -185,9 +185,9 @@ TEST_F(ConversionTest, WidthAndCaseMapsAgreeWithIcu) {
     for (std::size_t i = 0; i < ascii.size(); ++i) {
         setText(ascii[i]);
         selectAll();
-        Conv_WidthSelection(1, 7);
+        Conv_WidthSelection(*g_curDoc, 1, 7);
         EXPECT_EQ(text(), wide[i]) << ascii[i];
-        Conv_WidthSelection(0, 7);
+        Conv_WidthSelection(*g_curDoc, 0, 7);
         EXPECT_EQ(text(), ascii[i]) << "back from " << wide[i];
     }
     const std::vector<std::string> narrow = icuEach("Fullwidth-Halfwidth", wide);
@@ -209,7 +209,7 @@ TEST_F(ConversionTest, WidthAndCaseMapsAgreeWithIcu) {
             if (Code_Utf8ToHStr(mapped[i]).size() != 1) continue;
             setText(letters[i]);
             selectAll();
-            Conv_CaseSelection(kind);
+            Conv_CaseSelection(*g_curDoc, kind);
             EXPECT_EQ(text(), mapped[i]) << id << " " << letters[i];
         }
     }
@@ -231,15 +231,15 @@ TEST_F(ConversionTest, HanjaBecomeTheirReadingsByTheReadingRules) {
     for (const Row& r : rows) {
         setText(r.from);
         selectAll();
-        Conv_HanjaKanaSelection(0);  // 0 counts as Hanja
+        Conv_HanjaKanaSelection(*g_curDoc, 0);  // 0 counts as Hanja
         EXPECT_EQ(text(), r.to) << r.from;
     }
     // Special codes only with their flag.
     setUnits({0x1D00, 0x1D03, 0x1E0D});
     selectAll();
-    Conv_HanjaKanaSelection(1);
+    Conv_HanjaKanaSelection(*g_curDoc, 1);
     EXPECT_EQ(units(), (HString{0x1D00, 0x1D03, 0x1E0D}));
-    Conv_HanjaKanaSelection(8);
+    Conv_HanjaKanaSelection(*g_curDoc, 8);
     EXPECT_EQ(units(), (HString{0x8841, 0x8861, 0x1E0D}));
 }
 
@@ -258,13 +258,13 @@ TEST_F(ConversionTest, KanaBecomeKoreanByTheirBlockAndTheTextShrinksWithCombinat
     for (const Row& r : rows) {
         setText(r.from);
         selectAll();
-        Conv_HanjaKanaSelection(r.flags);
+        Conv_HanjaKanaSelection(*g_curDoc, r.flags);
         EXPECT_EQ(text(), r.to) << r.flags << " " << r.from;
     }
     // The block ends where the shorter text ends.
     setText("きゃ.");
     selectBlock(g_docInfo->body, 0, g_docInfo->body, 2);
-    Conv_HanjaKanaSelection(2);
+    Conv_HanjaKanaSelection(*g_curDoc, 2);
     EXPECT_EQ(text(), "갸.");
     EXPECT_EQ(g_block->end.index, 1);
 

@@ -133,7 +133,7 @@ TEST_F(MailMergeTest, AHundredLettersFromADbaseTableOfKoreanNames) {
     Document* letter = g_curDoc;
     g_docInfo->saved = 1;
     const MergeRequest request = toFile(table, file("letters.jwd"));
-    ASSERT_EQ(Merge_Run(request), 1) << L20_GetErrorStr();
+    ASSERT_EQ(Merge_Run(*g_curDoc, request), 1) << L20_GetErrorStr();
     EXPECT_EQ(L20_GetError(), 0u) << L20_GetErrorStr();
     EXPECT_EQ(Merge_ActiveSource(), 0);
     // The letter itself keeps its fields and its unmodified state.
@@ -206,7 +206,7 @@ TEST_F(MailMergeTest, ValuesReplaceTheirFieldInTheFieldsShape) {
     const std::int32_t other = Pool_Intern(larger);
     ASSERT_GE(other, 0);
     ASSERT_EQ(Para_SetCharShapeAt(body(), 1, other), 1);  // the whole field
-    ASSERT_EQ(Merge_Run(toFile(path, file("out.jwd"))), 1) << L20_GetErrorStr();
+    ASSERT_EQ(Merge_Run(*g_curDoc, toFile(path, file("out.jwd"))), 1) << L20_GetErrorStr();
     const std::vector<std::string> paras = readBack(file("out.jwd"));
     EXPECT_EQ(paras, (std::vector<std::string>{"xaby", "xabcdefghijkly", "xabcdefghijklmnopqrsty"}));
     Paragraph* longest = body()->prev;
@@ -234,7 +234,7 @@ TEST_F(MailMergeTest, DeletedRecordsOfTheTableMakeNoLetter) {
     }
     home_.write(path, bytes);
     writeLetter();
-    ASSERT_EQ(Merge_Run(toFile(path, file("letters.jwd"))), 1) << L20_GetErrorStr();
+    ASSERT_EQ(Merge_Run(*g_curDoc, toFile(path, file("letters.jwd"))), 1) << L20_GetErrorStr();
     const std::vector<std::string> paras = readBack(file("letters.jwd"));
     ASSERT_EQ(paras.size(), 8u);
     EXPECT_EQ(paras[0], "To " + addresses[1].name);
@@ -258,13 +258,13 @@ TEST_F(MailMergeTest, DeletedRecordsOfTheTableMakeNoLetter) {
 // Errors: a table that is not there, a field it does not have.
 TEST_F(MailMergeTest, AMissingTableOrFieldIsReported) {
     writeLetter();
-    EXPECT_EQ(Merge_Run(toFile(file("none.dbf"), file("out.jwd"))), 0);
+    EXPECT_EQ(Merge_Run(*g_curDoc, toFile(file("none.dbf"), file("out.jwd"))), 0);
     EXPECT_EQ(L20_GetError(), kErrNoSuchFile);
     EXPECT_EQ(L20_GetErrorStr(), file("none.dbf"));
     L20_SetError(0);
     const std::string path = file("t.dbf");
     ASSERT_EQ(std::system(("dbfcreate '" + path + "' -s NAME 10 && dbfadd '" + path + "' Kim").c_str()), 0);
-    EXPECT_EQ(Merge_Run(toFile(path, file("out.jwd"))), 1);
+    EXPECT_EQ(Merge_Run(*g_curDoc, toFile(path, file("out.jwd"))), 1);
     EXPECT_EQ(L20_GetError(), kErrDbfNoField);
     EXPECT_EQ(Merge_ActiveSource(), 0);
     // A merge that fails on a field makes no document the program would
@@ -273,14 +273,14 @@ TEST_F(MailMergeTest, AMissingTableOrFieldIsReported) {
     EXPECT_FALSE(std::filesystem::exists(file("out.jwd")));
     home_.write(file("kept.jwd"), "the user's own file");
     L20_SetError(0);
-    EXPECT_EQ(Merge_Run(toFile(path, file("kept.jwd"))), 1);
+    EXPECT_EQ(Merge_Run(*g_curDoc, toFile(path, file("kept.jwd"))), 1);
     EXPECT_EQ(L20_GetError(), kErrDbfNoField);
     EXPECT_EQ(home_.read(file("kept.jwd")), "the user's own file");
     setBody({"{22} lives here"});
     nameField(body(), 0, "CITY");
     Para_Renumber(body(), body());
     L20_SetError(0);
-    EXPECT_EQ(Merge_Run(toFile(path, file("new.jwd"))), 1);
+    EXPECT_EQ(Merge_Run(*g_curDoc, toFile(path, file("new.jwd"))), 1);
     EXPECT_EQ(L20_GetError(), kErrDbfNoField);
     EXPECT_FALSE(std::filesystem::exists(file("new.jwd")));
     for (const auto& entry : std::filesystem::directory_iterator(file("")))
@@ -313,21 +313,21 @@ TEST_F(MailMergeTest, AFieldDocumentGivesItsParagraphsRecordByRecord) {
     // The window list's name: four characters of window number first.
     std::snprintf(r.fieldDocument, sizeof r.fieldDocument, "1 - %s", file("values.jwd").c_str());
     std::snprintf(r.outputPath, sizeof r.outputPath, "%s", file("out.jwd").c_str());
-    ASSERT_EQ(Merge_Run(r), 1) << L20_GetErrorStr();
+    ASSERT_EQ(Merge_Run(*g_curDoc, r), 1) << L20_GetErrorStr();
     EXPECT_EQ(L20_GetError(), 0u);
     // 7 values of 3 make 2 records; "Park" is never used.
     EXPECT_EQ(readBack(file("out.jwd")), (std::vector<std::string>{"Kim of Seoul", "Lee of Busan"}));
 
     Doc_SetCurrent(doc_);
     nameField(body(), 16, "abc");
-    ASSERT_EQ(Merge_Run(r), 1);
+    ASSERT_EQ(Merge_Run(*g_curDoc, r), 1);
     EXPECT_EQ(L20_GetError(), kErrMergeNoField);
     L20_SetError(0);
     // A document without a complete record.
     Doc_SetCurrent(values);
     setBody({"3", "Kim", "Seoul"});
     Doc_SetCurrent(doc_);
-    EXPECT_EQ(Merge_Run(r), 0);
+    EXPECT_EQ(Merge_Run(*g_curDoc, r), 0);
     EXPECT_EQ(L20_GetError(), kErrMergeNoRecords);
 }
 
@@ -362,7 +362,7 @@ TEST_F(AddressBookMergeTest, TheAddressBooksColumnsFillFieldsOfTheirNames) {
     r.sourceKind = kMergeFromAddressBook;
     std::snprintf(r.outputPath, sizeof r.outputPath, "%s", file("out.jwd").c_str());
     home_.setEnv("JW_VADDR_MODE", "good");
-    ASSERT_EQ(Merge_Run(r), 1) << L20_GetErrorStr();
+    ASSERT_EQ(Merge_Run(*g_curDoc, r), 1) << L20_GetErrorStr();
     EXPECT_EQ(L20_GetError(), 0u) << L20_GetErrorStr();
     // "Company" is column 2, not 18: the second record has none there.
     EXPECT_EQ(readBack(file("out.jwd")),
@@ -372,7 +372,7 @@ TEST_F(AddressBookMergeTest, TheAddressBooksColumnsFillFieldsOfTheirNames) {
     for (const char* mode : {"badtag", "empty", "null"}) {
         SCOPED_TRACE(mode);
         home_.setEnv("JW_VADDR_MODE", mode);
-        EXPECT_EQ(Merge_Run(r), 0);
+        EXPECT_EQ(Merge_Run(*g_curDoc, r), 0);
         EXPECT_EQ(L20_GetError(), 0u);
     }
     // The library is ended once, at shutdown.

@@ -37,7 +37,7 @@ class SpellMarkFilesTest : public AddOnTest<NativeTest> {
         CharShape bold = *CharShape_Get(Para_CharShapeAt(head, 0));
         bold.attrs |= kAttrBold;
         EXPECT_EQ(CharShape_RemapPara(head, 2, 5, [&](std::int32_t) { return Pool_Intern(bold); }), 1);
-        Spell_BgSetMarkRange(head, 2, 5, 1);
+        Spell_BgSetMarkRange(*g_curDoc, head, 2, 5, 1);
         EXPECT_TRUE(Spell_BgIsMarked(head, 3));
         return head;
     }

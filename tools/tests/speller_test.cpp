@@ -229,7 +229,7 @@ TEST_F(SpellerTest, WithoutTheAddOnThePassMarksNothingAndEndsAtOnce) {
     Spell_UseLibraryForTests("libjwspell-absent.so");
     Spell_SetCallbacks(App_SpellCallbacks(), 0);
     Paragraph* head = setTexts({"teh cat"});
-    EXPECT_EQ(Spell_BgIdleCheck(0), 1);
+    EXPECT_EQ(Spell_BgIdleCheck(*g_curDoc, 0), 1);
     EXPECT_EQ(countChecked(head), 0);
     EXPECT_TRUE(markedWords(head).empty());
 }
@@ -239,7 +239,7 @@ TEST_F(SpellerTest, ThePassMarksTheWordsHunspellListsAndNoOthers) {
     // "금새" for "금세", a word hunspell's Korean list flags on its own.
     const std::string korean = "학교에 갔읍니다 맞춤뻡 검사를 금새 합니다.";
     Paragraph* head = setTexts({english, korean});
-    EXPECT_EQ(Spell_BgIdleCheck(0), 1);
+    EXPECT_EQ(Spell_BgIdleCheck(*g_curDoc, 0), 1);
     EXPECT_EQ(markedWords(head), hunspellList(home_.path(""), "en_US", english));
     EXPECT_EQ(markedWords(head->next), hunspellList(home_.path(""), "ko_KR", korean));
     EXPECT_EQ(markedWords(head), (std::vector<std::string>{"recieve", "teh"}));
@@ -248,19 +248,19 @@ TEST_F(SpellerTest, ThePassMarksTheWordsHunspellListsAndNoOthers) {
     // Mending the word and checking again takes its mark away.
     HString mended = Code_Utf8ToHStr("the");
     ASSERT_EQ(Text_ReplaceRange(head, 10, 13, mended.data(), 3), 1);
-    Spell_BgParaState(head, 1);
-    Spell_BgIdleCheck(0);
+    Spell_BgParaState(*g_curDoc, head, 1);
+    Spell_BgIdleCheck(*g_curDoc, 0);
     EXPECT_EQ(markedWords(head), std::vector<std::string>{"recieve"});
 }
 
 TEST_F(SpellerTest, MarksLeaveTheModifiedStateAlone) {
     Paragraph* head = setTexts({"teh cat"});
     g_docInfo->saved = 1;
-    Spell_BgSetMarkRange(head, 0, 3, 1);
+    Spell_BgSetMarkRange(*g_curDoc, head, 0, 3, 1);
     EXPECT_EQ(markedWords(head), std::vector<std::string>{"teh"});
-    Spell_BgSetMarkRange(head, 1, 2, 0);
+    Spell_BgSetMarkRange(*g_curDoc, head, 1, 2, 0);
     EXPECT_EQ(markedWords(head), (std::vector<std::string>{"t", "h"}));
-    Spell_BgSetMarkRange(head, 3, 1, 1);  // an end before the start: nothing
+    Spell_BgSetMarkRange(*g_curDoc, head, 3, 1, 1);  // an end before the start: nothing
     EXPECT_EQ(markedWords(head), (std::vector<std::string>{"t", "h"}));
     EXPECT_EQ(g_docInfo->saved, 1);
 }
@@ -273,7 +273,7 @@ TEST_F(SpellerTest, TheCheckingCopyHasBlanksWhereControlsWereAtTheSameOffsets) {
     // A tab stays inside the run it stands in: the misspelt word after it
     // is found at its place.
     head = setBody({"fine{9}teh"});
-    Spell_BgIdleCheck(0);
+    Spell_BgIdleCheck(*g_curDoc, 0);
     EXPECT_EQ(markedWords(head), std::vector<std::string>{"teh"});
 }
 
@@ -281,7 +281,7 @@ TEST_F(SpellerTest, APassVisitsThirtyParagraphsAroundTheCaretAndLaterPassesFinis
     Paragraph* head = setBody(std::vector<std::string>(100, "word"));
     Paragraph* caret = Para_Nth(head, 50);
     Caret_DoSetPos(caret, 0);
-    EXPECT_EQ(Spell_BgIdleCheck(0), 0);
+    EXPECT_EQ(Spell_BgIdleCheck(*g_curDoc, 0), 0);
     EXPECT_EQ(countChecked(head), 30);
     EXPECT_FALSE(Para_Nth(head, 34)->checkBits & kParaChecked);
     EXPECT_TRUE(Para_Nth(head, 35)->checkBits & kParaChecked);
@@ -291,7 +291,7 @@ TEST_F(SpellerTest, APassVisitsThirtyParagraphsAroundTheCaretAndLaterPassesFinis
     int passes = 1, before = 30;
     std::vector<int> answers;
     while (countChecked(head) < 100 && passes < 10) {
-        answers.push_back(Spell_BgIdleCheck(0));
+        answers.push_back(Spell_BgIdleCheck(*g_curDoc, 0));
         ++passes;
         const int now = countChecked(head);
         EXPECT_LE(now - before, 30) << passes;
@@ -305,31 +305,31 @@ TEST_F(SpellerTest, APassVisitsThirtyParagraphsAroundTheCaretAndLaterPassesFinis
 TEST_F(SpellerTest, WaitingInputStopsThePassAfterOneParagraph) {
     Paragraph* head = setBody(std::vector<std::string>(10, "teh"));
     links_.shell.inputPending = 1;
-    EXPECT_EQ(Spell_BgIdleCheck(0), 0);
+    EXPECT_EQ(Spell_BgIdleCheck(*g_curDoc, 0), 0);
     EXPECT_EQ(countChecked(head), 1);
     links_.shell.inputPending = 0;
-    EXPECT_EQ(Spell_BgIdleCheck(0), 1);
+    EXPECT_EQ(Spell_BgIdleCheck(*g_curDoc, 0), 1);
     EXPECT_EQ(countChecked(head), 10);
 }
 
 TEST_F(SpellerTest, TheFirstPassOfAPauseChecksOnlyTheCaretParagraph) {
     Paragraph* head = setBody({"teh", "teh", ""});
     Caret_DoSetPos(head->next, 0);
-    EXPECT_EQ(Spell_BgIdleCheck(1), 0);
+    EXPECT_EQ(Spell_BgIdleCheck(*g_curDoc, 1), 0);
     EXPECT_EQ(countChecked(head), 1);
     EXPECT_EQ(markedWords(head->next), std::vector<std::string>{"teh"});
     // A paragraph of its end alone is flagged checked all the same.
     Caret_DoSetPos(head->next->next, 0);
-    Spell_BgIdleCheck(1);
+    Spell_BgIdleCheck(*g_curDoc, 1);
     EXPECT_TRUE(head->next->next->checkBits & kParaChecked);
 }
 
 TEST_F(SpellerTest, ASuggestionReplacesTheWordOnceAndAsksForANewCheck) {
     Paragraph* head = setTexts({"a teh cat"});
-    Spell_BgIdleCheck(0);
+    Spell_BgIdleCheck(*g_curDoc, 0);
     ASSERT_EQ(markedWords(head), std::vector<std::string>{"teh"});
-    EXPECT_EQ(Spell_BgPreparePopup(head, 0), -1);  // "a" is not marked
-    const int count = Spell_BgPreparePopup(head, 3);
+    EXPECT_EQ(Spell_BgPreparePopup(*g_curDoc, head, 0), -1);  // "a" is not marked
+    const int count = Spell_BgPreparePopup(*g_curDoc, head, 3);
     ASSERT_GT(count, 0);
     EXPECT_LE(count, 10);
     EXPECT_EQ(Spell_BgIsWordPlain(), 1);
@@ -354,15 +354,15 @@ TEST_F(SpellerTest, AnAddedWordLosesItsMarkAndIsKeptInTheUsersDictionary) {
     for (const std::string word : {"jwdwzq", "뷁휅뾻"}) {
         SCOPED_TRACE(word);
         Paragraph* head = setTexts({word, word});
-        Spell_BgIdleCheck(0);
+        Spell_BgIdleCheck(*g_curDoc, 0);
         ASSERT_EQ(markedWords(head), std::vector<std::string>{word});
-        ASSERT_GE(Spell_BgPreparePopup(head, 1), 0);
+        ASSERT_GE(Spell_BgPreparePopup(*g_curDoc, head, 1), 0);
         Cmd_Execute(kActAddWord, kRunWithoutDialog, nullptr, 0);
         EXPECT_TRUE(markedWords(head).empty());
         EXPECT_NE(test::TestHome::read(home_.home(".config/jwdw/jwspell-user.dic")).find(word + "\n"),
                   std::string::npos);
-        Spell_BgResetAll();
-        Spell_BgIdleCheck(0);
+        Spell_BgResetAll(*g_curDoc);
+        Spell_BgIdleCheck(*g_curDoc, 0);
         EXPECT_TRUE(markedWords(head->next).empty());
     }
 }
@@ -385,7 +385,7 @@ TEST_F(SpellerTest, InATableCellAPassChecksEveryCellOfTheTable) {
     g_edit->textKind = kTextCell;
     g_edit->textHead = box->box.cells[3].text;
     Caret_DoSetPos(g_edit->textHead, 0);
-    EXPECT_EQ(Spell_BgIdleCheck(0), 0);
+    EXPECT_EQ(Spell_BgIdleCheck(*g_curDoc, 0), 0);
     std::vector<std::vector<std::string>> marked;
     for (const TableCell& c : box->box.cells) {
         EXPECT_TRUE(c.text->checkBits & kParaChecked);
@@ -503,10 +503,10 @@ TEST_F(SpellerTest, ReplacingThroughTheAddOnLeavesABlockOverTwoParagraphsAlone) 
     // end of the body 0.
     setBody({"a{9}b"});
     HChar code = 0;
-    EXPECT_EQ(App_StepOverControls(1, 0, 0, &code), 3);
+    EXPECT_EQ(App_StepOverControls(*g_curDoc, 1, 0, 0, &code), 3);
     EXPECT_EQ(code, 9);
     EXPECT_EQ(g_caret->index, 5);
-    EXPECT_EQ(App_StepOverControls(6, 0, 0, &code), 0);
+    EXPECT_EQ(App_StepOverControls(*g_curDoc, 6, 0, 0, &code), 0);
 }
 
 
