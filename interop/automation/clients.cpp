@@ -152,15 +152,23 @@ void Dde_OnDisconnect(Conversation conversation) {
         Dde_PostQuit(0);
 }
 
-WindowHandle Dde_CurrentDocWindow() {
-    if (!g_curDoc) return nullptr;
+WindowHandle Dde_DocWindowOf(const Document* doc) {
+    if (!doc) return nullptr;
     for (int i = 0; i < g_docWinList.count; ++i)
-        if (g_docWinList.recs[i].doc == g_curDoc) return g_docWinList.recs[i].docWindow;
+        if (g_docWinList.recs[i].doc == doc) return g_docWinList.recs[i].docWindow;
     return nullptr;
 }
 
+WindowHandle Dde_CurrentDocWindow() {
+    return Dde_DocWindowOf(g_curDoc);
+}
+
 ClientRec* Dde_FindClientOfCurrentDoc(int* slot) {
-    const WindowHandle window = Dde_CurrentDocWindow();
+    return Dde_FindClientOfDoc(g_curDoc, slot);
+}
+
+ClientRec* Dde_FindClientOfDoc(const Document* doc, int* slot) {
+    const WindowHandle window = Dde_DocWindowOf(doc);
     if (!window) return nullptr;
     for (const auto& client : g_automation.clients)
         for (int i = 0; i < kClientSlots; ++i)
@@ -171,17 +179,18 @@ ClientRec* Dde_FindClientOfCurrentDoc(int* slot) {
     return nullptr;
 }
 
-int Dde_AddClientDocSlot(ClientRec& client, bool leave, int lastWindowMode, int command) {
+int Dde_AddClientDocSlot(ClientRec& client, const Document* doc, bool leave, int lastWindowMode,
+                         int command) {
     const int key = ++g_automation.keyCounter;
     for (DocSlot& slot : client.slots) {
         if (slot.window) continue;
         slot = DocSlot{};
-        slot.window = Dde_CurrentDocWindow();
+        slot.window = Dde_DocWindowOf(doc);
         slot.key = key;
         slot.leave = leave;
         slot.lastWindowMode = lastWindowMode;
         slot.command = command;
-        slot.readOnly = g_curDoc && (g_curDoc->edit.flags & kEditReadOnly) != 0;
+        slot.readOnly = doc && (doc->edit.flags & kEditReadOnly) != 0;
         break;
     }
     return key;
@@ -392,16 +401,16 @@ void Menu_SwapClientFileItem(HMENU menu) {
 
 void Dde_CloseClientDocument() {
     const DocSlot* slot = clientEditSlot();
-    if (slot && slot->clientEditMode == 2) Dde_NotifyClosedByClient();
+    if (slot && slot->clientEditMode == 2 && g_curDoc) Dde_NotifyClosedByClient(*g_curDoc);
     Cmd_Execute(kActFileClose, kRunWithDialog, nullptr, 0);
 }
 
-void Dde_NotifyClosedByClient() {
+void Dde_NotifyClosedByClient(Document& doc) {
     int slot = 0;
-    ClientRec* client = Dde_FindClientOfCurrentDoc(&slot);
+    ClientRec* client = Dde_FindClientOfDoc(&doc, &slot);
     if (!client || client->slots[slot].clientEditMode != 2) return;
     Dde_SendEvent(*client, {8, 0, 0, 0, client->slots[slot].key});
-    g_docInfo->saved = 1;  // closing then asks nothing
+    doc.info.saved = 1;  // closing then asks nothing
 }
 
 void Dde_ApplyClientUi() {
@@ -425,9 +434,10 @@ int Dde_CloseClientDocByCommand(int command) {
 }
 
 int Dde_RegisterNewDocument() {
+    const Document* doc = g_curDoc;  // the document just made
     ClientRec* starter = g_automation.startingClient;
-    if (g_automation.startMode != 3 || !starter || Dde_IsClientDocument()) return 0;
-    const int key = Dde_AddClientDocSlot(*starter, false, 0, -1);
+    if (g_automation.startMode != 3 || !starter || Dde_FindClientOfDoc(doc, nullptr)) return 0;
+    const int key = Dde_AddClientDocSlot(*starter, doc, false, 0, -1);
     if (!g_automation.noEvents) Dde_SendEvent(*starter, {9, 0, 0, 0, key});
     return key;
 }

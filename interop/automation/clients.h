@@ -131,11 +131,18 @@ ClientRec* Dde_FindClient(Conversation conversation);
 // The record itself, for a command to hold while it runs; null when none.
 std::shared_ptr<ClientRec> Dde_HoldClient(Conversation conversation);
 void Dde_OnDisconnect(Conversation conversation);
-// The window of the current document, or null.
+// The window of a document, or null (none, or not in a window).
+WindowHandle Dde_DocWindowOf(const Document* doc);
+// The window of the current document, or null: what the functions of the
+// client's windows start from.
 WindowHandle Dde_CurrentDocWindow();
-// The client that has the current document's window in a slot, and the slot.
+// The client that has the document's window in a slot, and the slot.
+ClientRec* Dde_FindClientOfDoc(const Document* doc, int* slot);
 ClientRec* Dde_FindClientOfCurrentDoc(int* slot);
-int Dde_AddClientDocSlot(ClientRec& client, bool leave, int lastWindowMode, int command);
+// Keeps `doc` (its window, whether it is read-only) in a free slot of the
+// client under a new key, which it answers.
+int Dde_AddClientDocSlot(ClientRec& client, const Document* doc, bool leave, int lastWindowMode,
+                         int command);
 WindowHandle Dde_FindSlotByKey(const ClientRec& client, int key);
 // The edit-protection bit of a client's "preventexit": Quit closes only
 // that document's window while others are open.
@@ -163,7 +170,9 @@ bool Dde_SendEvent(ClientRec& client, const DdeEvent& event, int timeoutMs = -1)
 
 void Dde_OnDocumentClosing();
 void Dde_NotifyPrintEvent();
-void Dde_NotifyClosedByClient();
+// A client-edited document closed by its client's command: the client
+// hears of it, and `doc` closes without asking to be saved.
+void Dde_NotifyClosedByClient(Document& doc);
 int Dde_RegisterNewDocument();
 void Dde_ApplyClientUi();
 void Dde_NotifySaveEvent();

@@ -40,8 +40,9 @@ bool startedByThisClient(const ClientRec& client) {
     return g_automation.startMode == 3 && g_automation.startingClient == &client;
 }
 
-DocSlot* slotOfCurrent(ClientRec& client) {
-    const WindowHandle window = Dde_CurrentDocWindow();
+// The client's slot of `doc`'s window, or null.
+DocSlot* slotOf(ClientRec& client, const Document* doc) {
+    const WindowHandle window = Dde_DocWindowOf(doc);
     if (!window) return nullptr;
     for (DocSlot& slot : client.slots)
         if (slot.window == window) return &slot;
@@ -134,11 +135,14 @@ int openFile(ApiCall& call, const OpenRequest& r) {
     open.openWord = (r.readOnly ? kOpenReadOnly : 0) | kOpenInUseReadOnly |
                     (r.words.has("gototop") ? kOpenMoveToStart : 0);
     Cmd_Execute(kActFileOpen, kPhasePerform, &open, 0);
-    const int opened = Cmd_GetLastResult();
-    if (opened && r.readOnly && g_curDoc && (g_curDoc->edit.flags & kEditReadOnly))
-        for (std::size_t i = 0; i < std::size(kPreventWords); ++i)
-            if (r.words.has(kPreventWords[i])) g_curDoc->edit.flags |= kEditProtectWords[i];
-    return opened;
+    return Cmd_GetLastResult();
+}
+
+// A file opened read-only takes the protections its "prevent..." words ask.
+void protectReadOnly(Document& doc, const OpenRequest& r) {
+    if (!r.readOnly || !(doc.edit.flags & kEditReadOnly)) return;
+    for (std::size_t i = 0; i < std::size(kPreventWords); ++i)
+        if (r.words.has(kPreventWords[i])) doc.edit.flags |= kEditProtectWords[i];
 }
 
 int openWithoutFile(const OpenRequest& r) {
@@ -151,24 +155,25 @@ int openWithoutFile(const OpenRequest& r) {
     return Cmd_GetLastResult();
 }
 
-// Steps 13 and 16: what the client learns of the document and keeps of it.
-int registerOpened(ApiCall& call, const OpenRequest& r) {
+// Steps 13 and 16: what the client learns of the document the open made
+// current (`doc`) and keeps of it.
+int registerOpened(ApiCall& call, const OpenRequest& r, const Document* doc) {
     const bool leave = r.words.has("leave");
     const int lastWindowMode = Dde_IsWord(call.arg(6), "clear") ? 1 : Dde_IsWord(call.arg(6), "quit") ? 2 : 0;
-    DocSlot* slot = slotOfCurrent(call.client);
+    DocSlot* slot = slotOf(call.client, doc);
     int key = 0;
     if (r.replace || (startedByThisClient(call.client) && slot)) {
         key = r.replace ? call.arg(8).number : slot->key;
-        if (!slot) slot = slotOfCurrent(call.client);
+        if (!slot) slot = slotOf(call.client, doc);
     } else {
-        key = Dde_AddClientDocSlot(call.client, leave, lastWindowMode, -1);
-        slot = slotOfCurrent(call.client);
+        key = Dde_AddClientDocSlot(call.client, doc, leave, lastWindowMode, -1);
+        slot = slotOf(call.client, doc);
     }
     if (slot) {
         slot->leave = leave;
         slot->lastWindowMode = lastWindowMode;
         slot->command = -1;
-        slot->readOnly = g_curDoc && (g_curDoc->edit.flags & kEditReadOnly) != 0;
+        slot->readOnly = doc && (doc->edit.flags & kEditReadOnly) != 0;
         if (r.clientEdit) {
             slot->clientEditMode = r.words.has("askclose") ? 2 : 1;
             if (call.arg(4).kind == ArgKind::String)
@@ -179,14 +184,17 @@ int registerOpened(ApiCall& call, const OpenRequest& r) {
     if (call.arg(0).kind == ArgKind::String) Doc_SetTitleText(Dde_ArgToSystem(call.arg(0)));
     const ClientRec& client = call.client;
     if (call.arg(7).kind == ArgKind::Number || client.toolbarSet != -1 || client.menuSet != -1)
-        Api_ApplyClientSets(Dde_CurrentDocWindow(),
-                            call.arg(7).kind == ArgKind::Number ? call.arg(7).number : client.toolbarSet,
-                            client.menuSet);
+        Api_ApplyClientSets(
+            Dde_DocWindowOf(doc),
+            call.arg(7).kind == ArgKind::Number ? call.arg(7).number : client.toolbarSet,
+            client.menuSet);
     return key;
 }
 
 }  // namespace
 
+// The open changes the current document: the function reads it where the
+// call starts, after it selected the one to replace, and after the open.
 int Api_OpenDocument(ApiCall& call) {
     if (g_docWinList.count == 0 && !g_curDoc) Doc_SetCurrent(g_scrapDoc);
     OpenRequest r;
@@ -213,27 +221,31 @@ int Api_OpenDocument(ApiCall& call) {
     ForTheCall<bool> noEvents(s.noEvents, s.noEvents || startedByThisClient(call.client));
     ForTheCall<int> toolbar(s.pendingToolbarSet,
                             call.arg(7).kind == ArgKind::Number ? call.arg(7).number : s.pendingToolbarSet);
+    Document* const before = g_curDoc;
     r.associate = r.words.has("associate") && !r.replace && g_docWinList.count > 0 && !Dde_IsClientDocument();
-    r.reuseStart = !r.replace && !r.associate && startedByThisClient(call.client) && slotOfCurrent(call.client) &&
-                   isEmptyStart(g_curDoc);
+    r.reuseStart = !r.replace && !r.associate && startedByThisClient(call.client) &&
+                   slotOf(call.client, before) && isEmptyStart(before);
     ForTheCall<bool> replacing(s.replacing, r.replace || r.reuseStart);
     const ClientPlacement& placement = call.client.placement;
     ForTheCall<ClientPlacement> pending(s.pendingPlacement, placement.set ? placement : ClientPlacement{});
-    const WindowHandle windowBefore = Dde_CurrentDocWindow();
+    const WindowHandle windowBefore = Dde_DocWindowOf(before);
 
-    const int opened = call.arg(1).kind == ArgKind::String ? openFile(call, r) : openWithoutFile(r);
+    const bool byFile = call.arg(1).kind == ArgKind::String;
+    const int opened = byFile ? openFile(call, r) : openWithoutFile(r);
     if (!opened || L20_GetError() != 0) {
         call.error = openError();
         return -1;
     }
+    Document* const doc = g_curDoc;  // the document the open made current
+    if (doc && byFile && !r.words.has("template")) protectReadOnly(*doc, r);
     // A window the open made took the placement as it was created; one it
     // reused takes it now.
-    const WindowHandle window = Dde_CurrentDocWindow();
+    const WindowHandle window = Dde_DocWindowOf(doc);
     if (window && window == windowBefore && placement.set && !r.replace) Dde_PlaceDocWindow(window, placement);
     else if (window && window != windowBefore && placement.set) Dde_NoteWindowPlacement(window, placement);
-    if (r.words.has("useform") && g_curDoc) g_curDoc->edit.flags |= kEditFormMode;
-    if (r.words.has("preventexit") && g_curDoc) g_curDoc->edit.flags |= kEditNoExit;
-    return registerOpened(call, r);
+    if (r.words.has("useform") && doc) doc->edit.flags |= kEditFormMode;
+    if (r.words.has("preventexit") && doc) doc->edit.flags |= kEditNoExit;
+    return registerOpened(call, r, doc);
 }
 
 namespace {
@@ -281,10 +293,11 @@ int Api_InitDocument(ApiCall& call) {
     L20_SetError(0);
     const bool failed = g_automationShell->openHeldCommandLine(s.heldText);
     s.startMode = 3;
-    if (failed || !g_curDoc || Dde_CurrentDocWindow() == nullptr) return noStartDocument(call, kApiFailed);
+    const Document* doc = g_curDoc;  // the document the command line opened
+    if (failed || !doc || Dde_DocWindowOf(doc) == nullptr) return noStartDocument(call, kApiFailed);
     Dde_ApplyClientUi();
-    if (DocSlot* slot = slotOfCurrent(client)) return slot->key;
-    return Dde_AddClientDocSlot(client, false, 0, -1);
+    if (DocSlot* slot = slotOf(client, doc)) return slot->key;
+    return Dde_AddClientDocSlot(client, doc, false, 0, -1);
 }
 
 int Api_CloseDocument(ApiCall& call) {
@@ -331,7 +344,8 @@ void applySwitch(const OptionWords& words, std::string_view on, std::string_view
 
 int Api_SaveDocument(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    Document* doc = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr, &doc)) return -1;
     DdeArg& format = call.arg(1);
     DdeArg& file = call.arg(2);
     const ArgKind options = call.arg(3).kind;
@@ -345,16 +359,16 @@ int Api_SaveDocument(ApiCall& call) {
     save.optionWord |= 3;
     Params_SetText(save.formatTag, format.kind == ArgKind::String ? Dde_ArgToText(format) : "JWD");
     if (file.kind == ArgKind::String) Params_SetText(save.fileName, Dde_ArgToSystem(file));
-    SaveSettingsForTheCall kept(g_docInfo);
+    SaveSettingsForTheCall kept(doc ? &doc->info : nullptr);
     const OptionWords words = Dde_OptionWords(call.arg(3));
     SaveOptions& writer = DocFile_SaveOptions();
     applySwitch(words, "compon", "compoff", writer.compress);
     applySwitch(words, "prevon", "prevoff", writer.previews);
     applySwitch(words, "backupon", "backupoff", writer.backups);
-    if (call.arg(4).kind == ArgKind::String && g_docInfo) {
+    if (call.arg(4).kind == ArgKind::String && doc) {
         // The password is never traced; its copies are wiped.
         HString units = Dde_ArgToWide(call.arg(4));
-        g_docInfo->password.assign(units);
+        doc->info.password.assign(units);
         L20_WipeSecret(units.data(), units.size() * sizeof(HChar));
         L20_WipeSecret(call.arg(4).bytes.data(), call.arg(4).bytes.size());
     }

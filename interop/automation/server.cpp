@@ -52,11 +52,13 @@ class LiftedState {
             waitCursor_ = g_automation.busyWaitCursor;
             Dde_SetBusy(0, busyCount_);
         }
-        // So that the handler may change a document open read-only.
-        if ((flags & kApiLiftProtection) && g_curDoc) {
-            protectedDoc_ = g_curDoc;
-            protection_ = g_curDoc->edit.flags;
-            g_curDoc->edit.flags &= ~0xFu;
+        // So that the handler may change the current document when it is
+        // open read-only.
+        Document* const doc = g_curDoc;
+        if ((flags & kApiLiftProtection) && doc) {
+            protectedDoc_ = doc;
+            protection_ = doc->edit.flags;
+            doc->edit.flags &= ~0xFu;
         }
     }
     ~LiftedState() {

@@ -17,7 +17,9 @@ class Clients final : public AutomationClient {
   public:
     void applyClientUi() override { Dde_ApplyClientUi(); }
     void documentCreated() override { Dde_RegisterNewDocument(); }
-    void closedByClient() override { Dde_NotifyClosedByClient(); }
+    void closedByClient() override {
+        if (Document* doc = g_curDoc) Dde_NotifyClosedByClient(*doc);
+    }
     void documentSaved() override { Dde_NotifySaveEvent(); }
     // The close clean-up: the client hears of it and the slot is freed.
     bool allowsClose() override {

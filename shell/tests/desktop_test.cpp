@@ -829,7 +829,8 @@ TEST_F(DesktopFrameTest, AClientPlacesADocumentWindowOnTheScreen) {
     ASSERT_NE(placed, nullptr);
     constexpr Conversation kClient = 7;
     ASSERT_TRUE(Dde_OnConnectRequest(kClient, kServerName, kServerName));
-    const std::string key = std::to_string(Dde_AddClientDocSlot(*Dde_FindClient(kClient), true, 0, -1));
+    const std::string key =
+        std::to_string(Dde_AddClientDocSlot(*Dde_FindClient(kClient), g_curDoc, true, 0, -1));
     const auto run = [](const std::string& text) {
         Dde_OnExecute(kClient, std::vector<std::uint8_t>(text.begin(), text.end()));
         const auto reply = Dde_OnRequest(kClient, kReplyItem);

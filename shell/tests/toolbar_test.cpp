@@ -843,7 +843,8 @@ class ClientBarTest : public ToolbarTest {
         ASSERT_TRUE(Dde_StartOn(bus_));
         ASSERT_TRUE(Dde_OnConnectRequest(kClient, kServerName, kServerName));
         openDocument();
-        key_ = std::to_string(Dde_AddClientDocSlot(*Dde_FindClient(kClient), false, 0, -1));
+        key_ =
+            std::to_string(Dde_AddClientDocSlot(*Dde_FindClient(kClient), g_curDoc, false, 0, -1));
         ASSERT_TRUE(run("CMSetServiceName(\"client\", \"events\")"));
     }
     void TearDown() override {

@@ -134,7 +134,7 @@ class AutomationTest : public test::NativeTest {
         EXPECT_EQ(Doc_NewWindow(nullptr, 0), 1);
         for (int i = 0; i < g_docWinList.count; ++i)
             if (g_docWinList.recs[i].doc == g_curDoc) g_docWinList.recs[i].docWindow = &handles_[handleCount_++];
-        return Dde_AddClientDocSlot(client, leave, 0, -1);
+        return Dde_AddClientDocSlot(client, g_curDoc, leave, 0, -1);
     }
 
     Document* documentOf(const ClientRec& client, int key) { return Doc_OfWindow(Dde_FindSlotByKey(client, key)); }

@@ -362,7 +362,7 @@ TEST_F(AutomationServerTest, TheLastWindowModeDecidesWhetherClosingQuits) {
     for (const Row row : {Row{1, false, false}, Row{2, true, true}}) {
         // Clearing the window for the next document closed the last one's
         // slot: each row registers the document again.
-        Dde_AddClientDocSlot(client, false, row.mode, -1);
+        Dde_AddClientDocSlot(client, g_curDoc, false, row.mode, -1);
         wires_.confirmExit = row.confirmExit;
         setBody({"filled by the client"});
         g_docInfo->saved = 1;
