@@ -609,9 +609,11 @@ LRESULT logoProc(HWND d, UINT m, WPARAM w, LPARAM) {
 }
 
 void actEasyLabels() {
+    // The sheet prints as a page of the current document's job.
+    Document* const doc = g_curDoc;
     EasyLabelState state;
     const int answer = Label_EasyDialog(&state);
-    Cmd_SetResult(answer == 0 ? Label_PrintSheet(state) : 0);
+    Cmd_SetResult(answer == 0 && doc ? Label_PrintSheet(*doc, state) : 0);
 }
 
 }  // namespace
@@ -725,10 +727,8 @@ bool Label_SheetHasContent(const EasyLabelState& s) {
 
 // --- Printing ------------------------------------------------------------------------------------
 
-int Label_PrintSheet(const EasyLabelState& s) {
-    if (!s.hasPaper || s.items.empty() || !g_curDoc) return 0;
-    // The sheet prints as a page of the current document's job.
-    Document& doc = *g_curDoc;
+int Label_PrintSheet(Document& doc, const EasyLabelState& s) {
+    if (!s.hasPaper || s.items.empty()) return 0;
     std::int32_t width = 0, height = 0;
     Label_SheetExtent(s.paper, &width, &height);
     PrintPageSource source;

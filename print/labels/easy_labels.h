@@ -9,6 +9,8 @@
 #include "print/labels/label_items.h"
 #include "print/labels/label_paper.h"
 
+struct Document;
+
 // What the dialog works on, kept while it runs.
 struct EasyLabelState {
     LabelPaper paper;
@@ -31,8 +33,9 @@ void Label_ClearLabels(EasyLabelState& s, LabelFill which, std::int32_t row, std
 void Label_ClickLabel(EasyLabelState& s, std::int32_t row, std::int32_t column, bool shift, bool ctrl);
 // Whether any label prints something.
 bool Label_SheetHasContent(const EasyLabelState& s);
-// Prints one sheet of the labels with the settings in force. 1 done.
-int Label_PrintSheet(const EasyLabelState& s);
+// Prints one sheet of the labels with the settings in force, as a page of
+// `doc`'s print job. 1 done.
+int Label_PrintSheet(Document& doc, const EasyLabelState& s);
 // The dialog (682): 0 print, 1 cancelled.
 int Label_EasyDialog(EasyLabelState* s);
 // The logo dialog (685): 0 confirmed, 1 cancelled.

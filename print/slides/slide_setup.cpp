@@ -57,6 +57,7 @@ PresentationRec initialOwn() {
 struct Setup {
     PresentationParam* param = nullptr;
     PresentationRec rec;  // the record as the dialog opened
+    std::string docPath;  // the document's, beside which linked pictures are found
     HWND preview = nullptr;
     HDC previewDc = nullptr;
     // Temporary pictures the user's own background stopped using; they go
@@ -117,7 +118,7 @@ LRESULT previewProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
                                {0, 0, L20_DcPixToLogW(dc, client.right),
                                 L20_DcPixToLogH(dc, client.bottom)},
                                0x000000);
-                Slide_DrawBackground(dc, hwnd, Slide_WorkingRecord());
+                Slide_DrawBackground(dc, hwnd, Slide_WorkingRecord(), g_setup->docPath);
                 L20_DcEnd(dc);
             }
             return 0;
@@ -355,7 +356,7 @@ void actSetup() {
     }
     int answer = kSetupOk;
     if (flags & kPhaseDialog) {
-        answer = Slide_RunSetup(param);
+        answer = Slide_RunSetup(param, doc->info.path);
         if (answer <= 0) {
             Cmd_SetResult(0);
             return;
@@ -382,10 +383,11 @@ PresentationRec& Slide_WorkingRecord() {
     return working;
 }
 
-int Slide_RunSetup(PresentationParam* param) {
+int Slide_RunSetup(PresentationParam* param, const std::string& docPath) {
     if (!param || g_setup) return kSetupCancel;
     Setup setup;
     setup.param = param;
+    setup.docPath = docPath;
     g_setup = &setup;
     const int answer =
         Dlg_RunExpandable(kTemplate, kExtendKey, 1, nullptr, setupProc, &setup);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "print/slides/presentation.h"
 
@@ -23,8 +24,9 @@ inline constexpr int kSetupCancel = 0;
 inline constexpr int kSetupOk = 1;
 inline constexpr int kSetupShow = 1000;
 
-// Runs the expandable dialog (template 657) on the record.
-int Slide_RunSetup(PresentationParam* param);
+// Runs the expandable dialog (template 657) on the record of the document
+// at `docPath`.
+int Slide_RunSetup(PresentationParam* param, const std::string& docPath);
 
 // The user's own background, kept for the run (preset -1), and the record
 // the preview window draws.

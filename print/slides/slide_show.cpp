@@ -179,8 +179,8 @@ bool pageBackgroundIsLight(std::int32_t slide) {
 
 }  // namespace
 
-bool Slide_LightTextOn(std::int32_t slide) {
-    if (!g_curDoc || !Slide_Get(*g_curDoc).lightText) return false;
+bool Slide_LightTextOn(const Document& doc, std::int32_t slide) {
+    if (!Slide_Get(doc).lightText) return false;
     return !pageBackgroundIsLight(slide);
 }
 
@@ -192,11 +192,11 @@ void drawSlide() {
     if (!s.doc || !L20_DcIsValid(s.dc)) return;
     // Light text is for the show's own background: on a light page
     // background text in the automatic colour stays dark.
-    Paint_SetPaperMode(Slide_LightTextOn(s.slide) ? 1 : 0);
+    Paint_SetPaperMode(Slide_LightTextOn(*s.doc, s.slide) ? 1 : 0);
     const OutputGridOff gridOff;
     L20_DcBegin(s.dc);
     L20_DcClipReset(s.dc);
-    Slide_DrawBackground(s.dc, s.window, Slide_Get(*s.doc));
+    Slide_DrawBackground(s.dc, s.window, Slide_Get(*s.doc), s.doc->info.path);
     const PageExtent page = pageExtent(*s.doc);
     const RECT client = clientOf(s.window);
     L20_DcSetScale(s.dc, 1, 1, 1, 1);
@@ -627,7 +627,8 @@ HDC Slide_CreateContext(HWND window) {
     return dc;
 }
 
-void Slide_DrawBackground(HDC dc, HWND window, const PresentationRec& rec) {
+void Slide_DrawBackground(HDC dc, HWND window, const PresentationRec& rec,
+                          const std::string& docPath) {
     if (!L20_DcIsValid(dc)) return;
     const RECT client = clientOf(window);
     const int desktop = std::max(GetSystemMetrics(SM_CXSCREEN), 1);
@@ -645,9 +646,9 @@ void Slide_DrawBackground(HDC dc, HWND window, const PresentationRec& rec) {
             path = Pic_TempPath(name);
         } else {
             ErrorScope quiet;
-            const std::size_t slash = g_docInfo ? g_docInfo->path.rfind('/') : std::string::npos;
+            const std::size_t slash = docPath.rfind('/');
             const std::string folder =
-                slash == std::string::npos ? std::string() : g_docInfo->path.substr(0, slash);
+                slash == std::string::npos ? std::string() : docPath.substr(0, slash);
             if (!DocFile_FindFile(name, &path, folder)) path.clear();
         }
         // An empty or unresolved name draws no background.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ui/types.h"
 #include "print/slides/presentation.h"
@@ -18,13 +19,15 @@ HDC Slide_CreateContext(HWND window);
 // Fills the window's client area with the record's background: a colour,
 // a hatch, a gradient or a picture, drawn at the window's share of the
 // screen's width (the whole of it in the show). A picture that cannot be
-// found leaves the area as it was.
-void Slide_DrawBackground(HDC dc, HWND window, const PresentationRec& rec);
+// found leaves the area as it was; a linked one is looked for beside the
+// document at `docPath` too.
+void Slide_DrawBackground(HDC dc, HWND window, const PresentationRec& rec,
+                          const std::string& docPath);
 
-// Whether text in the automatic colour shows white on a slide: when the
-// presentation asks for light text, unless the page's own background
-// behind the text is light.
-bool Slide_LightTextOn(std::int32_t slide);
+// Whether text in the automatic colour shows white on a slide of `doc`:
+// when its presentation asks for light text, unless the page's own
+// background behind the text is light.
+bool Slide_LightTextOn(const Document& doc, std::int32_t slide);
 // While a show runs: its window and the slide shown (tests).
 HWND Slide_ShowWindow();
 std::int32_t Slide_CurrentSlide();

@@ -3,6 +3,7 @@
 // ways out, and a background of the user's own made on the fill page.
 #include <gtest/gtest.h>
 
+#include "model/document.h"
 #include "platform/ui/dialogs/dialog_messages.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 #include "print/slides/presentation.h"
@@ -73,7 +74,8 @@ TEST_F(SlideSetupTest, ARowBringsItsLightTextAndEachWayOutAnswersAsItShould) {
             ASSERT_TRUE(d.setSpin(kWidth, 284));
             ASSERT_TRUE(d.click(c.button));
         });
-        EXPECT_EQ(Slide_RunSetup(&param), c.answer) << c.what;
+        EXPECT_EQ(Slide_RunSetup(&param, g_docInfo ? g_docInfo->path : std::string()), c.answer)
+            << c.what;
         const PresentationRec rec = Slide_FromBytes(param.record);
         if (c.answer == kSetupCancel) {
             EXPECT_EQ(rec.backgroundPreset, 3) << "cancel leaves the record";
@@ -117,7 +119,7 @@ TEST_F(SlideSetupTest, AnOwnBackgroundKeepsItsFillAndTakesThePenFromTheControls)
         ASSERT_TRUE(d.setCheck(kLight, 0));
         ASSERT_TRUE(d.click(IDOK));
     });
-    ASSERT_EQ(Slide_RunSetup(&param), kSetupOk);
+    ASSERT_EQ(Slide_RunSetup(&param, g_docInfo ? g_docInfo->path : std::string()), kSetupOk);
     EXPECT_EQ(sheets, 1);
     const PresentationRec rec = Slide_FromBytes(param.record);
     EXPECT_EQ(rec.backgroundPreset, kOwnBackground);

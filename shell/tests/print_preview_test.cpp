@@ -294,16 +294,16 @@ TEST_F(PrintPreviewTest, TheSlideShowKeepsTextDarkOnALightPage) {
     PageBackground yellow;
     yellow.colour = 0x0000FFFF;  // 0x00BBGGRR
     PageBg_SetCurrent(yellow);
-    ASSERT_FALSE(Slide_LightTextOn(0));
+    ASSERT_FALSE(Slide_LightTextOn(*g_curDoc, 0));
     const Seen onYellow = show();
     EXPECT_GT(onYellow.dark, 200) << "the text drawn dark";
     EXPECT_LT(onYellow.white, 50) << "no white text on the yellow page";
     PageBackground darkBlue;
     darkBlue.colour = 0x00800000;
     PageBg_SetCurrent(darkBlue);
-    EXPECT_TRUE(Slide_LightTextOn(0)) << "white text on a dark page";
+    EXPECT_TRUE(Slide_LightTextOn(*g_curDoc, 0)) << "white text on a dark page";
     PageBg_SetCurrent(PageBackground{});
-    EXPECT_TRUE(Slide_LightTextOn(0));
+    EXPECT_TRUE(Slide_LightTextOn(*g_curDoc, 0));
 }
 
 }  // namespace
