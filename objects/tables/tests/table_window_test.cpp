@@ -312,7 +312,8 @@ TEST_F(TableWindowTest, AWideTableStaysWholeWhenTheParagraphBelowItWraps) {
 }
 
 // A cell of the wide table that stands past its column's edge is hit as the
-// table's cell and entered by a click, not taken for the next column's text.
+// table's cell and entered by a click, not taken for the next column's text,
+// and what is typed there shows there.
 TEST_F(TableWindowTest, ACellPastTheColumnsEdgeIsHitAndEnteredByAClick) {
     FloatObj* box = wideTableInTwoColumns();
     ASSERT_NE(box, nullptr);
@@ -341,6 +342,10 @@ TEST_F(TableWindowTest, ACellPastTheColumnsEdgeIsHitAndEnteredByAClick) {
         EXPECT_EQ(g_edit->textKind, kTextCell);
         EXPECT_EQ(Tbl_Box(), box);
         EXPECT_EQ(Tbl_CurIndex(), index);
+        // Typed there, the text shows in that cell only.
+        type("cell");
+        idle();
+        EXPECT_TRUE(drawnAsAtOnce()) << "typing in a cell past the column's edge";
         Doc_EnsureBodyText();
         Mouse_ForgetClicks();
         idle();
