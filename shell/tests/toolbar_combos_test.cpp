@@ -1174,6 +1174,13 @@ TEST_F(ToolbarCombosTest, TheTableBarsButtonsLiveInCellsAndReachTheirActions) {
     EXPECT_EQ(liveCells(), 3);
     Toolbar_UpdateButtonStates();
     EXPECT_TRUE(checked(table, 20464)) << "the cell's alignment shows";
+    // A cell block takes the row and column buttons away and gives its own.
+    Tbl_BeginCellBlock();
+    ASSERT_TRUE(Tbl_InCellBlockMode());
+    Toolbar_UpdateButtonStates();
+    for (int id : {20482, 20483, 20484, 20485, 16103})
+        EXPECT_FALSE(enabled(table, id)) << id << " in a cell block";
+    for (int id : {16056, 16125, 16126, 20471, 20461}) EXPECT_TRUE(enabled(table, id)) << id << " in a cell block";
 }
 
 }  // namespace
