@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/key_grab.h"
 #include "platform/ui/key_translate.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/text_drop.h"
@@ -76,6 +77,7 @@ LPARAM packPoint(QPoint p) {
 // window as the widget Qt chose, else to that widget's window.
 HWND keyTarget(HWND widgetWindow) {
     UiState& ui = Ui_State();
+    if (HWND grab = Ui_KeyGrab()) return grab;
     if (Ui_FindAlive(ui.focus) && Ui_TopLevelOf(ui.focus) == Ui_TopLevelOf(widgetWindow))
         return ui.focus;
     return widgetWindow;

@@ -132,6 +132,7 @@ struct UiState {
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND capture = nullptr;
+    HWND keyGrab = nullptr;  // Ui_SetKeyGrab
     HWND lastMouseWindow = nullptr;
 
     int modalDepth = 0;

@@ -16,8 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/ui/key_state.h"
 #include "platform/ui/host_widget.h"
+#include "platform/ui/key_grab.h"
+#include "platform/ui/key_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/session.h"
 #include "platform/ui/ui_internal.h"
@@ -215,6 +216,15 @@ HWND SetCapture(HWND hwnd) {
     if (previous && previous != hwnd)
         SendMessage(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return previous;
+}
+
+void Ui_SetKeyGrab(HWND hwnd) {
+    Ui_State().keyGrab = hwnd;
+}
+
+HWND Ui_KeyGrab() {
+    UiState& ui = Ui_State();
+    return Ui_FindAlive(ui.keyGrab) ? ui.keyGrab : nullptr;
 }
 
 BOOL ReleaseCapture() {

@@ -11,8 +11,9 @@
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/trace.h"
-#include "print/preview/grid_chooser.h"
+#include "platform/ui/key_grab.h"
 #include "platform/ui/keys.h"
+#include "print/preview/grid_chooser.h"
 #include "shell/pickers/internet_menus.h"
 
 namespace {
@@ -665,6 +666,7 @@ LRESULT pickerProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
         }
         case WM_NCDESTROY:
             if (GetCapture() == hwnd) ReleaseCapture();
+            if (Ui_KeyGrab() == hwnd) Ui_SetKeyGrab(nullptr);
             if (pk && !pk->inDialog && IsWindow(pk->parent))
                 SendMessage(pk->parent, kMsgToolbarNotify, 0, kToolbarDropDownClosed);
             delete pk;
@@ -799,6 +801,10 @@ HWND open(Kind kind, HWND parent, HWND owner, int x, int y, int commandId) {
         SendMessage(hwnd, kPickerSetValue, static_cast<WPARAM>(commandId), 0);
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     SetCapture(hwnd);
+    // A bar's picker takes the keys too (the table size grid answers the
+    // arrows and Enter, every one Escape); a dialog's colour button opens
+    // one with no command, whose keys stay the dialog's.
+    if (commandId != 0) Ui_SetKeyGrab(hwnd);
     return hwnd;
 }
 

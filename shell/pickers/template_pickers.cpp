@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/ui/key_grab.h"
 #include "platform/ui/keys.h"
 #include "platform/utf8_cut.h"
 #include "shell/pickers/pickers.h"
@@ -250,6 +251,7 @@ LRESULT templateProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
             return 0;
         case WM_NCDESTROY:
             if (GetCapture() == hwnd) ReleaseCapture();
+            if (Ui_KeyGrab() == hwnd) Ui_SetKeyGrab(nullptr);
             if (pk && IsWindow(pk->parent)) SendMessage(pk->parent, kMsgToolbarNotify, 0, kToolbarDropDownClosed);
             delete pk;
             SetWindowLongPtr(hwnd, 0, 0);
@@ -332,6 +334,7 @@ HWND open(TemplateFamily family, HWND parent, HWND owner, int x, int y, int comm
     }
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     SetCapture(hwnd);
+    Ui_SetKeyGrab(hwnd);  // Escape closes it
     return hwnd;
 }
 

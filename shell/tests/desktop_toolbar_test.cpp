@@ -11,6 +11,7 @@
 #include "commands/dispatcher.h"
 #include "dialogs/file_dialogs.h"
 #include "model/shape_format.h"
+#include "objects/tables/table_cells.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/input/ime.h"
 #include "platform/ui/dialogs/dialog_driver.h"
@@ -18,6 +19,8 @@
 #include "platform/ui/tests/toolbar_support.h"
 #include "platform/ui/toolbar.h"
 #include "shell/frame_settings.h"
+#include "shell/pickers/pickers.h"
+#include "shell/table_settings.h"
 #include "shell/tests/frame_fixture.h"
 #include "shell/tests/window_driver.h"
 #include "shell/toolbars.h"
@@ -308,6 +311,57 @@ TEST_F(DesktopToolbarTest, TheFormattingBarsBoxesGiveTheKeyboardBackToTheText) {
     L20_SetDialogHook({});
     EXPECT_EQ(text(), "77");
     L20_ImeSetMode(mode);
+}
+
+// The table size grid opened from its button takes the keys typed while it
+// is open, though the document window keeps the focus: the arrows choose,
+// Escape closes it with nothing made, Enter makes the table chosen.
+TEST_F(DesktopToolbarTest, TheTableSizeGridAnswersTheKeyboard) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallCommandHandlers();
+    App_InstallTables();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    DocWndRec* rec = DocWnd_Record(window);
+    ASSERT_NE(rec, nullptr);
+    HWND bar = Toolbar_GetControl(rec->formatBar);
+    const int index = static_cast<int>(SendMessage(bar, kTbCommandToIndex, 20105, 0));
+    ASSERT_GE(index, 0);
+    const auto openGrid = [&] {
+        HWND grid = nullptr;
+        PostMessage(bar, kMsgToolbarClicked, static_cast<WPARAM>(index), 0);  // as its click does
+        EXPECT_TRUE(desktop::runUntil(
+            [&] { return (grid = FindWindow("TBLCellSelect", nullptr)) != nullptr; }, 5000));
+        return grid;
+    };
+    const auto chosen = [](HWND grid) {
+        int columns = 0, rows = 0, shownColumns = 0, shownRows = 0;
+        Picker_TableSizeState(grid, &columns, &rows, &shownColumns, &shownRows);
+        return std::pair{columns, rows};
+    };
+
+    HWND grid = openGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(desktop::type({"Right", "Right", "Down"}));
+    EXPECT_TRUE(desktop::runUntil(
+        [&] {
+            return chosen(grid) == std::pair{3, 2};
+        },
+        5000))
+        << chosen(grid).first << " x " << chosen(grid).second;
+    ASSERT_TRUE(desktop::type({"Escape"}));
+    EXPECT_TRUE(desktop::runUntil([&] { return !IsWindow(grid); }, 5000))
+        << "Escape left the grid open";
+    EXPECT_EQ(Tbl_Box(), nullptr);
+
+    grid = openGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(desktop::type({"Next", "Right", "Return"}));  // 2 x 2, then 3 columns
+    EXPECT_TRUE(desktop::runUntil([&] { return !IsWindow(grid) && Tbl_Box() != nullptr; }, 5000))
+        << "Enter made no table";
+    int live = 0;
+    for (const TableCell& c : Tbl_Cells()) live += c.inUse ? 1 : 0;
+    EXPECT_EQ(live, 6);
 }
 
 }  // namespace
