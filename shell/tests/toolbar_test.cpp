@@ -484,6 +484,36 @@ TEST_F(ToolbarDragTest, DraggingTheRightBorderNarrowerWrapsTheBarAndKeepsTheWidt
     EXPECT_EQ(Toolbar_State(Bar::Standard).state, kBarFloating);
 }
 
+// A press on a bar docked in a window that is not the active one starts no
+// drag; the same press on the active window's copy does.
+TEST_F(ToolbarDragTest, APressOnACopyInAnInactiveWindowStartsNoDrag) {
+    openDocument();
+    HWND first = record().standardBar;
+    openDocument();
+    HWND active = record().standardBar;
+    ASSERT_NE(first, active);
+    ASSERT_EQ(Shell_Window(g_docWinList.recs[0].docWindow), DocWnd_OfDocument(g_curDoc));
+    struct Row {
+        const char* what;
+        HWND copy;
+        std::uint32_t want;
+    };
+    for (const Row& row : {Row{"the inactive window's copy", first, kBarDocked},
+                           Row{"the active window's copy", active, kBarFloating}}) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(Toolbar_State(Bar::Standard).state & kBarDocked, kBarDocked);
+        const RECT from = rectOf(row.copy);
+        // What the mouse does after the press waits in the queue: a drag
+        // that starts takes it, and drops the bar far from the band.
+        queueMove(row.copy, POINT{from.left + 200, from.top + 400});
+        queueRelease(row.copy);
+        SendMessage(row.copy, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        pumpMessages();
+        EXPECT_EQ(Toolbar_State(Bar::Standard).state & (kBarDocked | kBarFloating), row.want);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+}
+
 TEST_F(ToolbarDragTest, TheBandTestTakesEitherCorner) {
     const RECT band{100, 50, 900, 110};
     struct Row {
