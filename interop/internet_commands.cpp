@@ -92,7 +92,10 @@ void bookmarkOpenHandler() {
     request.mode = kUrlAsDocument;
     Params_SetText(request.url, Inet_NormalizeUrl(address));
     if (g_docWinList.count == 0) Cmd_Execute(kActFileNew, kRunWithoutDialog, nullptr, 0);
-    Cmd_SetResult(Inet_OpenUrl(request));
+    // A relative address is the current document's page's (read after the
+    // new window the command may have made).
+    const Document* const from = g_curDoc;
+    Cmd_SetResult(Inet_OpenUrl(from ? &from->info : nullptr, request));
 }
 
 void infoLinkHandler() {
@@ -125,7 +128,7 @@ int Inet_OpenInfoLink(int n) {
         Inet_SetMessage(kInetMsgNoAddress);
         return 0;
     }
-    return Inet_OpenInBrowser(address, true);
+    return Inet_OpenInBrowser(address);
 }
 
 void Inet_InstallCommandActions() {

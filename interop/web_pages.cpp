@@ -91,14 +91,18 @@ std::string upper(std::string s) {
 }
 
 // The summary's comment, where the base address is kept.
-HChar* summaryArea() {
-    return g_docInfo->summary[kSummaryAreaFirst];
+HChar* summaryArea(DocInfo& info) {
+    return info.summary[kSummaryAreaFirst];
+}
+
+const HChar* summaryArea(const DocInfo& info) {
+    return info.summary[kSummaryAreaFirst];
 }
 constexpr std::size_t kSummaryAreaUnits = static_cast<std::size_t>(kSummaryAreaSlots) * kSummaryUnits;
 
-HString areaText() {
+HString areaText(const DocInfo& info) {
     HString out;
-    const HChar* from = summaryArea();
+    const HChar* from = summaryArea(info);
     for (std::size_t i = 0; i < kSummaryAreaUnits && from[i] != 0; ++i) out += from[i];
     return out;
 }
@@ -165,6 +169,8 @@ bool fetchPictures(const std::string& pageUrl, const std::vector<std::string>& r
 void openUrlHandler() {
     auto* p = static_cast<UrlRequest*>(Cmd_GetParam());
     if (!p) return;
+    // A relative address is the current document's page's.
+    const DocInfo* const from = g_curDoc ? &g_curDoc->info : nullptr;
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) *p = kept();
     if (flags & kPhaseDialog) {
@@ -181,13 +187,13 @@ void openUrlHandler() {
     if (!(flags & kPhasePerform)) return;
     switch (p->mode) {
         case kUrlAsDocument:
-            Cmd_SetResult(Inet_OpenUrl(*p));
+            Cmd_SetResult(Inet_OpenUrl(from, *p));
             return;
         case kUrlInBrowserResolved:
-            Cmd_SetResult(Inet_OpenInBrowser(Params_Text(p->url), false));
+            Cmd_SetResult(Inet_OpenInBrowser(Inet_LinkAddress(from, Params_Text(p->url))));
             return;
         default:
-            Cmd_SetResult(Inet_OpenInBrowser(Inet_NormalizeUrl(Params_Text(p->url)), true));
+            Cmd_SetResult(Inet_OpenInBrowser(Inet_NormalizeUrl(Params_Text(p->url))));
             return;
     }
 }
@@ -205,13 +211,15 @@ void openUrlParamHandler() {
 }
 
 void viewInBrowserHandler() {
-    if (Cmd_GetFlags() & kPhasePerform) Cmd_SetResult(Inet_ViewAsHtml());
+    if (!(Cmd_GetFlags() & kPhasePerform)) return;
+    Document* const doc = g_curDoc;
+    Cmd_SetResult(Doc_RequireCurrent() ? Inet_ViewAsHtml(*doc) : 0);
 }
 
 void browserRunHandler() {
     if (!(Cmd_GetFlags() & kPhasePerform)) return;
     // The desktop's browser, on the start page.
-    Cmd_SetResult(Inet_OpenInBrowser(Params_Text(kept().url), true));
+    Cmd_SetResult(Inet_OpenInBrowser(Params_Text(kept().url)));
 }
 
 void sizeStepHandler() {
@@ -357,9 +365,8 @@ int Inet_RunOpenUrlDialog(UrlRequest* request) {
     return Dlg_RunModal(kOpenUrlTemplate, nullptr, openUrlProc, request);
 }
 
-std::string Inet_GetBaseUrl() {
-    if (!g_docInfo) return {};
-    const std::string area = Code_HStrToUtf8(areaText());
+std::string Inet_GetBaseUrl(const DocInfo& info) {
+    const std::string area = Code_HStrToUtf8(areaText(info));
     const std::size_t at = area.find(kBaseKey);
     if (at == std::string::npos) return {};
     const std::size_t from = at + std::strlen(kBaseKey);
@@ -367,9 +374,8 @@ std::string Inet_GetBaseUrl() {
     return area.substr(from, end == std::string::npos ? std::string::npos : end - from);
 }
 
-void Inet_SetBaseUrl(const std::string& url) {
-    if (!g_docInfo) return;
-    HString area = areaText();
+void Inet_SetBaseUrl(DocInfo& info, const std::string& url) {
+    HString area = areaText(info);
     const HString key = Code_Utf8ToHStr(kBaseKey);
     if (const std::size_t at = area.find(key); at != HString::npos) {
         std::size_t end = area.find_first_of(u" \"", at + key.size());
@@ -385,20 +391,19 @@ void Inet_SetBaseUrl(const std::string& url) {
     if (!area.empty()) units = u" " + units;
     if (area.size() + units.size() >= kSummaryAreaUnits) return;
     area += units;
-    HChar* to = summaryArea();
+    HChar* to = summaryArea(info);
     std::fill(to, to + kSummaryAreaUnits, HChar{0});
     std::copy(area.begin(), area.end(), to);
     Edit_SetModified();
 }
 
-std::string Inet_LinkAddress(const std::string& address) {
-    if (!Inet_IsRelative(address)) return address;
-    const std::string base = Inet_GetBaseUrl();
+std::string Inet_LinkAddress(const DocInfo* info, const std::string& address) {
+    if (!info || !Inet_IsRelative(address)) return address;
+    const std::string base = Inet_GetBaseUrl(*info);
     return base.empty() ? address : Inet_CombineUrl(base, address);
 }
 
-int Inet_OpenInBrowser(const std::string& url, bool asGiven) {
-    const std::string address = asGiven ? url : Inet_LinkAddress(url);
+int Inet_OpenInBrowser(const std::string& address) {
     int ok;
     if (address.rfind("file:///", 0) == 0) {
         // A page of ours in the temporary folder: the desktop opens the file.
@@ -411,8 +416,7 @@ int Inet_OpenInBrowser(const std::string& url, bool asGiven) {
     return ok ? 1 : 0;
 }
 
-int Inet_ViewAsHtml() {
-    if (!Doc_RequireCurrent()) return 0;
+int Inet_ViewAsHtml(Document& doc) {
     const std::string temp = L20_GetDir(kDirTemp);
     if (temp.empty()) return 0;
     std::string path;
@@ -422,8 +426,8 @@ int Inet_ViewAsHtml() {
         path = temp + name;
     } while (std::filesystem::exists(path));
     TextFile_HtmlAddCreatedFile(path);
-    if (!Interop_SaveCopy(*g_curDoc, path, "HTM/KS")) return 0;
-    return Inet_OpenInBrowser("file://" + path, true);
+    if (!Interop_SaveCopy(doc, path, "HTM/KS")) return 0;
+    return Inet_OpenInBrowser("file://" + path);
 }
 
 namespace {
@@ -471,11 +475,11 @@ int openPicture(const std::string& file) {
 
 }  // namespace
 
-int Inet_OpenUrl(const UrlRequest& request) {
+int Inet_OpenUrl(const DocInfo* from, const UrlRequest& request) {
     std::string url = Params_Text(request.url);
     // A local file (a "file://" address) is not resolved against the page.
-    if (Inet_IsRelative(url) && !std::filesystem::is_regular_file(url)) {
-        const std::string base = Inet_GetBaseUrl();
+    if (from && Inet_IsRelative(url) && !std::filesystem::is_regular_file(url)) {
+        const std::string base = Inet_GetBaseUrl(*from);
         if (!base.empty()) url = Inet_CombineUrl(base, url);
     }
     const std::string temp = L20_GetDir(kDirTemp);
@@ -556,7 +560,8 @@ int Inet_OpenUrl(const UrlRequest& request) {
     // The document holds its own copies of the pictures now.
     removeFiles(pictures);
     if (request.absoluteLinks) makeLinksAbsolute(url);
-    Inet_SetBaseUrl(url);
+    // The page is the document the open made current.
+    if (Document* const made = g_curDoc) Inet_SetBaseUrl(made->info, url);
     if (pictureProblem) L20_SetErrorStr(pictureProblem, pictureMessage);
     return 1;
 }

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+struct DocInfo;
+struct Document;
+
 inline constexpr int kActInternetOpen = 415;
 inline constexpr int kActBrowserBookmarkOpen = 416;
 inline constexpr int kActViewInBrowser = 417;
@@ -35,20 +38,21 @@ static_assert(sizeof(UrlRequest) == 272);
 
 void Inet_InstallActions();
 
-// Opens the page as a new document. 1, or 0 with the pending error.
-int Inet_OpenUrl(const UrlRequest& request);
-// Shows the address in the web browser; unless `asGiven`, a relative
-// address is resolved against the current document's base address.
-int Inet_OpenInBrowser(const std::string& url, bool asGiven);
-// The current document's base address ("$BASEURL=..." in its summary's
-// comment); empty when it has none.
-std::string Inet_GetBaseUrl();
+// Opens the page as a new document, a relative address resolved against
+// the base address of the document `from` (null: none); the new document
+// keeps the page's address as its own. 1, or 0 with the pending error.
+int Inet_OpenUrl(const DocInfo* from, const UrlRequest& request);
+// Shows the address in the web browser as it stands.
+int Inet_OpenInBrowser(const std::string& address);
+// A document's base address ("$BASEURL=..." in its summary's comment);
+// empty when it has none.
+std::string Inet_GetBaseUrl(const DocInfo& info);
 // A link's address as the browser gets it: a relative one combined with
-// the current document's base address when it has one.
-std::string Inet_LinkAddress(const std::string& address);
-void Inet_SetBaseUrl(const std::string& url);
-// Saves the current document as a web page in the temporary folder and
-// shows it in the browser.
-int Inet_ViewAsHtml();
+// the base address of the document `info` (null: none) when it has one.
+std::string Inet_LinkAddress(const DocInfo* info, const std::string& address);
+void Inet_SetBaseUrl(DocInfo& info, const std::string& url);
+// Saves `doc` as a web page in the temporary folder and shows it in the
+// browser.
+int Inet_ViewAsHtml(Document& doc);
 // The open-address dialog on `request`: 1 OK, 2 Cancel.
 int Inet_RunOpenUrlDialog(UrlRequest* request);

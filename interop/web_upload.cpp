@@ -377,7 +377,7 @@ void perform(DocInfo& doc, UploadJob& job) {
             Util_MessageBoxHelp(result ? RES_TEXT(6137) : RES_TEXT(6138), RES_TEXT(6130),
                                 result ? MB_ICONINFORMATION : MB_ICONSTOP, 1);
         if (result && job.viewAfterUpload && job.url[0])
-            Inet_OpenInBrowser(Inet_NormalizeUrl(job.url), true);
+            Inet_OpenInBrowser(Inet_NormalizeUrl(job.url));
     }
     writeSettings(job);
     std::error_code ec;

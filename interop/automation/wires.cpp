@@ -58,7 +58,7 @@ class CommandLocks final : public CommandInterop {
     bool hasLinkedObjects() override { return Ole_HasLinkedObjects() != 0; }
     bool actionLocked(int action) override { return Api_IsCommandLocked(action); }
     std::string linkAddress(const std::string& address) override {
-        return Inet_LinkAddress(address);
+        return Inet_LinkAddress(g_curDoc ? &g_curDoc->info : nullptr, address);
     }
 };
 

@@ -147,7 +147,7 @@ TEST_F(InternetCommandsTest, TheOfferedAddressOpensAsADocumentElseTheChooserIsAs
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(g_docWinList.count, windows + 1);
     EXPECT_EQ(paragraphs().front(), "북마크 문서");
-    EXPECT_EQ(Inet_GetBaseUrl(), page);
+    EXPECT_EQ(Inet_GetBaseUrl(*g_docInfo), page);
 
     // The chooser's address serves as well; the offer was used up.
     Inet_SetBookmarkChooser([&](std::string* address) {
@@ -203,7 +203,7 @@ TEST_F(InternetCommandsTest, ARelativeLinkAddressOpensAgainstThePagesAddress) {
                  {"https://other.example/x", "https://other.example/x"}};
     for (const auto& c : cases) {
         setBody({"at link here"});
-        Inet_SetBaseUrl("http://example.org/a/page.html");
+        Inet_SetBaseUrl(*g_docInfo, "http://example.org/a/page.html");
         FloatObj* box = Ctrl_Obj(insertControl(body(), 2, kCtrlBox));
         box->box.kind = kBoxHyperText;
         box->box.linkRecord.assign(kLinkRecordBytes, std::byte{0});

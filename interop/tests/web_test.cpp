@@ -164,7 +164,7 @@ TEST_F(WebTest, APageOpensAsADocumentWithItsPictureAndBaseAddress) {
     ASSERT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
     EXPECT_EQ(L20_GetError(), 0u) << L20_GetErrorStr();
     ASSERT_EQ(g_docWinList.count, windows + 1);
-    EXPECT_EQ(Inet_GetBaseUrl(), server_->url("/page.html"));
+    EXPECT_EQ(Inet_GetBaseUrl(*g_docInfo), server_->url("/page.html"));
 
     // The text, and the picture as a control of the body.
     std::u16string text;
@@ -257,14 +257,14 @@ TEST_F(WebTest, APagesRelativeLinksAreMadeAbsoluteOnRequest) {
 TEST_F(WebTest, TheBaseAddressLivesBesideTheSummaryText) {
     const std::u16string comment = u"my notes";
     std::copy(comment.begin(), comment.end(), g_docInfo->summary[6]);
-    Inet_SetBaseUrl("http://h/a/page.html");
-    EXPECT_EQ(Inet_GetBaseUrl(), "http://h/a/page.html");
-    Inet_SetBaseUrl("http://h/b/");
-    EXPECT_EQ(Inet_GetBaseUrl(), "http://h/b/");
+    Inet_SetBaseUrl(*g_docInfo, "http://h/a/page.html");
+    EXPECT_EQ(Inet_GetBaseUrl(*g_docInfo), "http://h/a/page.html");
+    Inet_SetBaseUrl(*g_docInfo, "http://h/b/");
+    EXPECT_EQ(Inet_GetBaseUrl(*g_docInfo), "http://h/b/");
     EXPECT_EQ(std::u16string(g_docInfo->summary[6]).substr(0, comment.size()), comment);
     // Too long for its 167 bytes: the old one stays.
-    Inet_SetBaseUrl("http://h/" + std::string(200, 'x'));
-    EXPECT_EQ(Inet_GetBaseUrl(), "http://h/b/");
+    Inet_SetBaseUrl(*g_docInfo, "http://h/" + std::string(200, 'x'));
+    EXPECT_EQ(Inet_GetBaseUrl(*g_docInfo), "http://h/b/");
 }
 
 }  // namespace
