@@ -122,7 +122,6 @@ int DocFile_ReadHeaderSetup(NativeFile& file, std::int32_t flags) {
         file.pwdState = kPwdScrambled;
     else
         file.pwdState = file.pwdWord == 2 ? kPwdEncoded : kPwdEarlier;
-    if (file.pwdState == kPwdScrambled) Pwd_Hash(u"");
     return 1;
 }
 

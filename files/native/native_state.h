@@ -126,6 +126,7 @@ struct NativeFile {
     bool shapesRepaired = false;  // a paragraph shape's columns were out of range
     int pwdState = kPwdNone;
     std::uint16_t pwdWord = 0;
+    std::uint16_t scrambleKey = 0;  // 2.x forms: the units' key, from the password
     PasswordText password;  // wiped when the load ends
     std::array<std::vector<FileFont>, kFontGroups> fonts;
     std::array<std::int32_t, 64> styleMap{};

@@ -305,7 +305,7 @@ int writeText(NativeFile& file, const Paragraph* para, const FormText& ft) {
             k += 4;
             continue;
         }
-        file.out.u16(scramble ? Pwd_ScrambleUnit(static_cast<HChar>(u ^ k)) : u);
+        file.out.u16(scramble ? Pwd_ScrambleUnit(static_cast<HChar>(u ^ k), file.scrambleKey) : u);
         for (std::int32_t j = 1; j < len && k + static_cast<std::size_t>(j) < ft.units.size(); ++j)
             file.out.u16(ft.units[k + static_cast<std::size_t>(j)]);
         if (dataHere) {
@@ -442,7 +442,8 @@ bool readShapes(NativeFile& file, Paragraph* para) {
 
 HChar readUnit(NativeFile& file, std::int32_t pos) {
     HChar u = file.in.u16();
-    if (file.pwdState == kPwdScrambled) u = static_cast<HChar>(Pwd_UnscrambleUnit(u) ^ pos);
+    if (file.pwdState == kPwdScrambled)
+        u = static_cast<HChar>(Pwd_UnscrambleUnit(u, file.scrambleKey) ^ pos);
     return u;
 }
 

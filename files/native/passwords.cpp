@@ -24,7 +24,8 @@ constexpr int kScrambleRounds = 4;
 constexpr int kRoundRotation = 4;
 constexpr std::size_t kTrialPiece = 4096;
 
-std::uint16_t g_scrambleKey = 0;
+// Set by the callers that reopen a protected document without asking
+// (print/), before the load and cleared after it.
 PasswordText g_presetPassword;
 
 std::uint16_t rotr(std::uint16_t v, int n) {
@@ -40,20 +41,21 @@ std::uint8_t lowByte(std::uint16_t v) {
 
 std::uint16_t Pwd_Hash(HStringView password) {
     std::uint32_t h = 0;
-    std::uint16_t key = 0;
-    for (const HChar u : password) {
-        h = (h * kHashFactor + u + kHashOffset) % kHashModulus;
-        key = static_cast<std::uint16_t>(rotr(key, kKeyRotation) ^ u);
-    }
-    g_scrambleKey = key;
+    for (const HChar u : password) h = (h * kHashFactor + u + kHashOffset) % kHashModulus;
     if (password.empty()) return 0;
     return static_cast<std::uint16_t>(h + 1);  // never 0: 0 means no password
 }
 
-HChar Pwd_ScrambleUnit(HChar unit) {
+std::uint16_t Pwd_ScrambleKey(HStringView password) {
+    std::uint16_t key = 0;
+    for (const HChar u : password) key = static_cast<std::uint16_t>(rotr(key, kKeyRotation) ^ u);
+    return key;
+}
+
+HChar Pwd_ScrambleUnit(HChar unit, std::uint16_t scrambleKey) {
     std::uint8_t high = static_cast<std::uint8_t>(unit >> 8);
     std::uint8_t low = lowByte(unit);
-    std::uint16_t key = g_scrambleKey;
+    std::uint16_t key = scrambleKey;
     for (int round = 0; round < kScrambleRounds; ++round) {
         const std::uint8_t oldLow = low;
         low = static_cast<std::uint8_t>(low ^ high ^ lowByte(key));
@@ -63,11 +65,11 @@ HChar Pwd_ScrambleUnit(HChar unit) {
     return static_cast<HChar>(high << 8 | low);
 }
 
-HChar Pwd_UnscrambleUnit(HChar unit) {
+HChar Pwd_UnscrambleUnit(HChar unit, std::uint16_t scrambleKey) {
     std::uint8_t high = static_cast<std::uint8_t>(unit >> 8);
     std::uint8_t low = lowByte(unit);
     for (int round = kScrambleRounds - 1; round >= 0; --round) {
-        const std::uint16_t key = rotr(g_scrambleKey, round * kRoundRotation);
+        const std::uint16_t key = rotr(scrambleKey, round * kRoundRotation);
         const std::uint8_t oldHigh = high;
         high = static_cast<std::uint8_t>(high ^ low ^ lowByte(key));
         low = oldHigh;
@@ -126,7 +128,10 @@ int DocFile_CheckPassword(NativeFile& file, std::int32_t loadFlags) {
         return 0;
     }
     if (file.pwdState == kPwdScrambled) {
-        if (Pwd_Hash(password.view()) == file.pwdWord) return 1;
+        if (Pwd_Hash(password.view()) == file.pwdWord) {
+            file.scrambleKey = Pwd_ScrambleKey(password.view());
+            return 1;
+        }
         L20_SetError(kErrWrongPassword2x);
         return 0;
     }

@@ -11,11 +11,13 @@
 
 struct NativeFile;
 
-// The 16-bit hash of a password text; 0 for an empty one. It also sets the
-// scrambling state from the text.
+// The 16-bit hash of a password text; 0 for an empty one.
 std::uint16_t Pwd_Hash(HStringView password);
-HChar Pwd_ScrambleUnit(HChar unit);
-HChar Pwd_UnscrambleUnit(HChar unit);
+// The key the units of a file are scrambled with, from its password; the
+// file being read or written keeps it (NativeFile::scrambleKey).
+std::uint16_t Pwd_ScrambleKey(HStringView password);
+HChar Pwd_ScrambleUnit(HChar unit, std::uint16_t scrambleKey);
+HChar Pwd_UnscrambleUnit(HChar unit, std::uint16_t scrambleKey);
 
 // Reopening a protected document without asking (chained printing, mail
 // merge, previews) takes the password from here.

@@ -134,6 +134,7 @@ int DocFile_WriteHeader(NativeFile& file, int kind, int sig, bool compress,
     const bool styles = kind == kWriteStyles;
     file.pwdWord = styles ? 0 : Pwd_Hash(password.view());
     file.pwdState = file.pwdWord == 0 ? kPwdNone : file.trailer ? kPwdEncoded : kPwdScrambled;
+    if (file.pwdState == kPwdScrambled) file.scrambleKey = Pwd_ScrambleKey(password.view());
     const bool deflate = !v20 && compress && file.out.canDeflate();
 
     DocFileInfoRec info;

@@ -7,11 +7,11 @@
 
 #include "files/text/text_file.h"
 
+class ByteInput;
 struct CodeCursor;
 
 // Source kinds of Rtf_Import.
 inline constexpr int kRtfFromMemory = 0;
-inline constexpr int kRtfFromStream = 2;
 
 // What an import met that its caller tells the user: the text ended
 // inside a picture (what came before it was read, the picture left out)
@@ -27,11 +27,14 @@ struct RtfImportReport {
     bool stylesRefused = false;
 };
 
-// Reads RTF into the current document at the cursor: from data (size
-// bytes) or from the current input stream. keepPage 1 leaves the page
-// set-up alone. 1 on success; what the import met goes to *report when
-// given. Each call reads with a reader of its own.
+// Reads RTF into the current document at the cursor from data (size
+// bytes). keepPage 1 leaves the page set-up alone. 1 on success; what the
+// import met goes to *report when given. Each call reads with a reader of
+// its own.
 int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t size, int keepPage,
+               RtfImportReport* report = nullptr);
+// The same from a stream the caller opened for this import (a file).
+int Rtf_Import(CodeCursor* cursor, ByteInput& stream, int keepPage,
                RtfImportReport* report = nullptr);
 // Writes a range of the current document as RTF in a text code. 1 when no
 // error is pending.

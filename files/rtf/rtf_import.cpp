@@ -45,6 +45,7 @@
 #include "platform/picture/picture.h"
 #include "platform/stream/byte_stream.h"
 #include "platform/stream/compound_file.h"
+#include "platform/stream/stream_objects.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ bool memoryByte(void* context, std::uint8_t* byte) {
 // end-of-file byte ends the text, as above.
 struct StreamInput {
     const RtfReader* reader = nullptr;
+    ByteInput* stream = nullptr;
     std::array<std::uint8_t, 16384> block{};
     std::size_t size = 0;
     std::size_t pos = 0;
@@ -88,7 +90,7 @@ struct StreamInput {
 bool streamByte(void* context, std::uint8_t* byte) {
     auto* in = static_cast<StreamInput*>(context);
     if (in->pos == in->size) {
-        in->size = L20_StreamReadSome(in->block.data(), in->block.size());
+        in->size = in->stream->readSome(in->block.data(), in->block.size());
         in->pos = 0;
         if (in->size == 0) return false;
     }
@@ -891,8 +893,12 @@ class RtfImport final : public RtfImportHooks {
 
 }  // namespace
 
-int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t size, int keepPage,
-               RtfImportReport* report) {
+namespace {
+
+// One import with a reader of its own, its bytes from the stream when one
+// is given, else from data.
+int importWith(CodeCursor* cursor, ByteInput* stream, const void* data, std::size_t size,
+               int keepPage, RtfImportReport* report) {
     RtfImportReport ignored;
     if (!report) report = &ignored;
     *report = RtfImportReport{};
@@ -904,10 +910,11 @@ int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t
     RtfImport import(rr, cursor, keepPage != 0);
     if (!RtfR_Begin(rr, &import)) return 0;
     MemoryInput memory{&rr, static_cast<const std::uint8_t*>(data), size};
-    auto stream = std::make_unique<StreamInput>();
-    stream->reader = &rr;
-    const int parsed = sourceKind == kRtfFromMemory ? RtfR_Run(rr, &memoryByte, &memory)
-                                                    : RtfR_Run(rr, &streamByte, stream.get());
+    auto fromStream = std::make_unique<StreamInput>();
+    fromStream->reader = &rr;
+    fromStream->stream = stream;
+    const int parsed =
+        stream ? RtfR_Run(rr, &streamByte, fromStream.get()) : RtfR_Run(rr, &memoryByte, &memory);
     import.finish();
     report->cutShort = rr.cutShort;
     report->unclosed = rr.unclosed;
@@ -922,4 +929,16 @@ int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t
     }
     RtfR_End(rr);
     return parsed && !import.failed() ? 1 : 0;
+}
+
+}  // namespace
+
+int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t size, int keepPage,
+               RtfImportReport* report) {
+    if (sourceKind != kRtfFromMemory) return 0;
+    return importWith(cursor, nullptr, data, size, keepPage, report);
+}
+
+int Rtf_Import(CodeCursor* cursor, ByteInput& stream, int keepPage, RtfImportReport* report) {
+    return importWith(cursor, &stream, nullptr, 0, keepPage, report);
 }

@@ -72,8 +72,11 @@ std::int32_t TextFile_LastMissing();
 // any other mode reads into the document being opened. Kinds: "ENG" (code
 // 3 as "ASC"), "ASC" and "TYP" (the tag's code, default the system's),
 // "RTF", "DBF" and "WKS". 1 on success. A failed or cancelled read leaves
-// the document as it was.
-int TextFile_InsertByTag(const std::string& path, const std::string& tag, int mode);
+// the document as it was. What the read met is told to the user, and goes
+// to *report when given.
+struct TextReadReport;
+int TextFile_InsertByTag(const std::string& path, const std::string& tag, int mode,
+                         TextReadReport* report = nullptr);
 
 enum class TextLayout { kParagraphPerLine, kRejoinLines };
 // The most text a paragraph takes from one line of a file; a longer line
@@ -81,10 +84,13 @@ enum class TextLayout { kParagraphPerLine, kRejoinLines };
 inline constexpr std::int32_t kTextLongLineUnits = 8192;
 // The text reader: the file's text in the code, after `start` (an empty
 // paragraph that receives it). 1 when no error is pending.
-int TextFile_ReadPlain(const std::string& path, int code, Paragraph* start, TextLayout layout);
+// What the read met goes to report, each read's to its own.
+int TextFile_ReadPlain(const std::string& path, int code, Paragraph* start, TextLayout layout,
+                       TextReadReport& report);
 
-// What the last TextFile_ReadPlain met that is no text of its code: bytes
-// dropped (NUL and other control bytes) and characters replaced.
+// What a read of text met that is no text of its code: bytes dropped (NUL
+// and other control bytes) and characters replaced. Each read fills the
+// report its caller gives it.
 struct TextReadReport {
     std::int64_t dropped = 0;     // control bytes left out
     std::int64_t replaced = 0;    // values shown as the replacement mark
@@ -97,9 +103,6 @@ struct TextReadReport {
     bool cutRecord = false;       // a table's last record was cut short
     bool stylesRefused = false;   // styles beyond the document's room took the normal style
 };
-const TextReadReport& TextFile_LastReadReport();
-// Starts the report of a read anew, for the readers that fill it.
-TextReadReport& TextFile_NewReadReport();
 
 // The name of a text code as the user knows it ("Korean (KS)").
 std::string TextFile_CodeDisplayName(int code);
@@ -115,4 +118,5 @@ int TextFile_ChooseOpenTag(const std::string& path, std::string* tag);
 std::string TextFile_OpenTagWithoutAsking(const std::string& path);
 
 // The RTF reader on a file, through the text cursor.
-int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int inserting);
+int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int inserting,
+                 TextReadReport& report);

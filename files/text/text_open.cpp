@@ -1,6 +1,7 @@
 // Format tags and code names, reading a text file into the document, and
 // choosing the code of a text file being opened.
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -26,6 +27,7 @@
 #include "platform/files.h"
 #include "platform/resources/res_ids.h"
 #include "platform/stream/byte_stream.h"
+#include "platform/stream/stream_objects.h"
 
 Wire<TextFileLink> g_textFileLink("TextFileLink");
 
@@ -96,7 +98,7 @@ bool prepare(int mode, InsertPoint* at) {
 }
 
 // A read that failed or was cancelled leaves the document as it was.
-void undo(const InsertPoint& at) {
+void undo(const InsertPoint& at, const TextReadReport& report) {
     ErrorScope quiet;
     // What is to be drawn and laid out again starts before the paragraphs
     // that go.
@@ -108,7 +110,7 @@ void undo(const InsertPoint& at) {
     Para_Renumber(at.head, at.head);
     Caret_DoSetPos(at.before, std::min(g_caret->index, at.before->length - 1));
     // Pages laid out while the text came in stood on paragraphs gone now.
-    if (TextFile_LastReadReport().shownEarly) LayoutText_Reset();
+    if (report.shownEarly) LayoutText_Reset();
 }
 
 // Step 4: the paragraph before the text takes its first line.
@@ -122,8 +124,7 @@ void finish(const InsertPoint& at, int mode) {
 }
 
 // What was no text of the code, said once the text is in.
-void reportDropped(const std::string& path) {
-    const TextReadReport& r = TextFile_LastReadReport();
+void reportDropped(const std::string& path, const TextReadReport& r) {
     if (r.cutShort)
         L20_SetErrorText(formatText(Model_Text(kTextCutShort,
                                                "%s ends in the middle of a picture: the file was "
@@ -163,19 +164,22 @@ void reportDropped(const std::string& path) {
                                     path, r.linesSplit));
 }
 
-int readByKind(const std::string& path, const std::string& tag, const InsertPoint& at, int mode) {
+int readByKind(const std::string& path, const std::string& tag, const InsertPoint& at, int mode,
+               TextReadReport& report) {
     const std::string kind = TextFile_TagKind(tag);
     const std::string codeName = TextFile_TagCode(tag);
     if (kind == "ENG")
-        return TextFile_ReadPlain(path, kTextSystem, at.start, TextLayout::kParagraphPerLine);
+        return TextFile_ReadPlain(path, kTextSystem, at.start, TextLayout::kParagraphPerLine,
+                                  report);
     if (kind == "ASC" || kind == "TYP")
         return TextFile_ReadPlain(
             path, TextFile_CodeFromName(codeName, kTextSystem), at.start,
-            kind == "TYP" ? TextLayout::kRejoinLines : TextLayout::kParagraphPerLine);
+            kind == "TYP" ? TextLayout::kRejoinLines : TextLayout::kParagraphPerLine, report);
     if (kind == "RTF")
-        return Rtf_ReadFile(path, TextFile_CodeFromName(codeName, kTextKs), at.start, mode == 1);
+        return Rtf_ReadFile(path, TextFile_CodeFromName(codeName, kTextKs), at.start, mode == 1,
+                            report);
     const int code = codeName.empty() ? -1 : TextFile_CodeFromName(codeName, kTextKs);
-    if (kind == "DBF") return Dbf_ImportAsText(path, code, at.start);
+    if (kind == "DBF") return Dbf_ImportAsText(path, code, at.start, report);
     if (kind == "WKS") return Wks_ImportAsTable(path, code, at.start);
     L20_SetErrorText(
         formatText(Model_Text(kTextUnknownKind, "%s cannot be read as text."), path, 0));
@@ -240,35 +244,39 @@ std::string TextFile_TagCode(const std::string& tag) {
 
 // ---- Reading into the document ------------------------------------------------------------
 
-int TextFile_InsertByTag(const std::string& path, const std::string& tag, int mode) {
+int TextFile_InsertByTag(const std::string& path, const std::string& tag, int mode,
+                         TextReadReport* reportOut) {
     if (!Doc_RequireCurrent()) return 0;
     InsertPoint at;
     if (!prepare(mode, &at)) return 0;
     View_DoInvalidate(kRedrawPara, at.before, 0);
-    // Each reader says what it met; none hears of the last one's.
-    TextFile_NewReadReport();
+    // Each read says what it met in a report of its own.
+    TextReadReport report;
     L20_BusyBegin(2);
     g_textFileLink->readRuns(true);
-    const int ok = readByKind(path, tag, at, mode) && L20_GetError() == 0;
+    const int ok = readByKind(path, tag, at, mode, report) && L20_GetError() == 0;
     g_textFileLink->readRuns(false);
     if (ok)
         finish(at, mode);
     else
-        undo(at);
+        undo(at, report);
     L20_BusyEnd();
-    if (ok) reportDropped(path);
+    if (ok) reportDropped(path, report);
+    if (reportOut) *reportOut = report;
     return ok ? 1 : 0;
 }
 
-int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int inserting) {
-    TextReadReport& report = TextFile_NewReadReport();
-    if (L20_StreamOpenRead(nullptr, path.c_str(), kStreamDocumentBuffer) < 0) return 0;
+int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int inserting,
+                 TextReadReport& report) {
+    report = TextReadReport{};
+    const std::unique_ptr<ByteInput> stream = ByteInput::openFile(path, kStreamDocumentBuffer);
+    if (!stream) return 0;
     Paragraph* const after = start->next;
     CodeCursor cursor;
     CodeCursor_Open(&cursor, kCursorNoRenumber, g_docInfo->body, start);
     CodeCursor_SetMode(&cursor, TextCode_ToCursorCode(code), kConvForInsert, 0);
     RtfImportReport read;
-    const int ok = Rtf_Import(&cursor, kRtfFromStream, nullptr, 0, inserting ? 1 : 0, &read);
+    const int ok = Rtf_Import(&cursor, *stream, inserting ? 1 : 0, &read);
     report.cutShort = read.cutShort;
     report.unclosed = read.unclosed;
     report.unheld = read.unheld;
@@ -280,7 +288,6 @@ int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int insert
         report.stylesRefused = true;
     }
     CodeCursor_Close(&cursor);
-    L20_StreamCloseRead();
     // A file cut before its text, whether the reader stopped at the cut
     // or found nothing before it, is no document: an empty one would look
     // like what the file holds.

@@ -33,13 +33,12 @@ constexpr std::uint8_t kEsc = 27;
 constexpr std::int32_t kUnitsPerByteAtMost = 4;  // a tab becomes four
 constexpr HChar kLineSeparators[] = {13, 10, 0};
 
-TextReadReport g_report;
-
 // One import: the cursor, the line buffer and the state of the line rules.
 class TextImport {
   public:
-    TextImport(int code, Paragraph* head, Paragraph* start, TextLayout layout)
-        : code_(code), layout_(layout), start_(start) {
+    TextImport(int code, Paragraph* head, Paragraph* start, TextLayout layout,
+               TextReadReport& report)
+        : report_(report), code_(code), layout_(layout), start_(start) {
         CodeCursor_Open(&cursor_, kCursorNoRenumber, head, start);
         CodeCursor_SetMode(&cursor_, TextCode_ToCursorCode(code), kConvForInsert, 0);
         CodeCursor_SetSeparators(&cursor_, kLineSeparators);
@@ -78,8 +77,8 @@ class TextImport {
             L20_BusyProgress(done, total);
         }
         if (pendingByte_ >= 0) {
-            g_report.oddLength = true;
-            ++g_report.dropped;
+            report_.oddLength = true;
+            ++report_.dropped;
         }
         return flush(Flush::kFinal);
     }
@@ -97,7 +96,7 @@ class TextImport {
         if (cursor_.para->next != cursor_.head) return;
         Para_Renumber(cursor_.head, start_->prev);
         LayoutText_MarkDirty(start_->prev, 0);
-        g_report.shownEarly = true;
+        report_.shownEarly = true;
         L20_BusyShowWork();
     }
 
@@ -159,7 +158,7 @@ class TextImport {
         }
         prevUnit_ = unit;
         if (unit < 32 && unit != kCr && unit != kTab) {
-            if (unit != kFormFeed && unit != kEndOfFile) ++g_report.dropped;
+            if (unit != kFormFeed && unit != kEndOfFile) ++report_.dropped;
             return true;
         }
         return appendUnit(unit);
@@ -207,7 +206,7 @@ class TextImport {
         if (byte == kLf) return prev == kCr ? true : lineEnd();
         if (byte == kCr) return lineEnd();
         if (byte < 32 && byte != kTab && byte != kEsc) {
-            if (byte != kFormFeed && byte != kEndOfFile) ++g_report.dropped;
+            if (byte != kFormFeed && byte != kEndOfFile) ++report_.dropped;
             return true;
         }
         return store(byte, Count::kYes);
@@ -297,12 +296,13 @@ class TextImport {
             Cursor_CountUnits(&cursor_, buffer_.data(), static_cast<std::int32_t>(bytes));
         if (units < room) return true;
         // Counted once a line, however many paragraphs it fills.
-        if (!lineSplit_) ++g_report.linesSplit;
+        if (!lineSplit_) ++report_.linesSplit;
         lineSplit_ = true;
         return CodeCursor_NewParagraph(&cursor_) != 0;
     }
 
     CodeCursor cursor_;
+    TextReadReport& report_;
     int code_;
     TextLayout layout_;
     Paragraph* start_;
@@ -330,23 +330,15 @@ Paragraph* ringHeadOf(Paragraph* p) {
 
 }  // namespace
 
-const TextReadReport& TextFile_LastReadReport() {
-    return g_report;
-}
-
-TextReadReport& TextFile_NewReadReport() {
-    g_report = TextReadReport{};
-    return g_report;
-}
-
-int TextFile_ReadPlain(const std::string& path, int code, Paragraph* start, TextLayout layout) {
-    TextFile_NewReadReport();
-    TextImport import(code, ringHeadOf(start), start, layout);
+int TextFile_ReadPlain(const std::string& path, int code, Paragraph* start, TextLayout layout,
+                       TextReadReport& report) {
+    report = TextReadReport{};
+    TextImport import(code, ringHeadOf(start), start, layout, report);
     if (!import.open(path)) return 0;
     // The paragraphs of a file take about twice its bytes.
     const HeapReserve room(static_cast<std::size_t>(std::max<std::int64_t>(import.bytes(), 0)) * 2);
     const bool ok = import.pump();
-    g_report.replaced = import.replaced();
-    g_report.unheld = import.unheld();
+    report.replaced = import.replaced();
+    report.unheld = import.unheld();
     return ok && L20_GetError() == 0 ? 1 : 0;
 }

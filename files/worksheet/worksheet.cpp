@@ -259,8 +259,7 @@ int Dbf_IsDbase(const std::string& path) {
     return got == 1 && Dbf_IsDbaseSignature(head) ? 1 : 0;
 }
 
-int Dbf_ImportAsText(const std::string& path, int code, Paragraph* start) {
-    TextReadReport& report = TextFile_NewReadReport();
+int Dbf_ImportAsText(const std::string& path, int code, Paragraph* start, TextReadReport& report) {
     std::string bytes;
     if (!readFile(path, &bytes)) return 0;
     DbfTable table;

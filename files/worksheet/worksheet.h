@@ -18,7 +18,9 @@ int Dbf_IsDbase(const std::string& path);
 // it), after the field dialog when the code is -1 (else 0 Johab, 1 KS).
 // 1 when no error is pending.
 int Wks_ImportAsTable(const std::string& path, int code, Paragraph* start);
-int Dbf_ImportAsText(const std::string& path, int code, Paragraph* start);
+struct TextReadReport;
+// What the read met (a last record cut short) goes to report.
+int Dbf_ImportAsText(const std::string& path, int code, Paragraph* start, TextReadReport& report);
 
 // What the worksheet dialog edits: the sheet's size (at most 30 each way),
 // how much of it to take, and the code of its text (0 Johab, 1 KS).

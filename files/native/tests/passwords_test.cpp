@@ -136,9 +136,10 @@ TEST(PasswordHash, ScramblingIsUndoneForEveryUnitAndTheHashNeverZero) {
     for (const char16_t* p : {u"a", u"right", u"\u3131\u3132long password of many units"}) {
         const std::uint16_t h = Pwd_Hash(p);
         EXPECT_NE(h, 0);
+        const std::uint16_t key = Pwd_ScrambleKey(p);
         int wrong = 0;
         for (std::uint32_t u = 0; u <= 0xFFFF; ++u)
-            if (Pwd_UnscrambleUnit(Pwd_ScrambleUnit(static_cast<HChar>(u))) != u) ++wrong;
+            if (Pwd_UnscrambleUnit(Pwd_ScrambleUnit(static_cast<HChar>(u), key), key) != u) ++wrong;
         EXPECT_EQ(wrong, 0);
     }
     EXPECT_EQ(Pwd_Hash(u""), 0);
@@ -160,9 +161,9 @@ TEST(PasswordHash, ScrambledUnitsAreTheStoredOnes) {
         {u"right", 0x0041, 0x13BC}, {u"right", 0x000D, 0x5FF0}, {u"right", 0xB765, 0x372F},
     };
     for (const Row& r : rows) {
-        Pwd_Hash(r.password);
-        EXPECT_EQ(Pwd_ScrambleUnit(r.unit), r.stored) << std::hex << int{r.unit};
-        EXPECT_EQ(Pwd_UnscrambleUnit(r.stored), r.unit) << std::hex << int{r.unit};
+        const std::uint16_t key = Pwd_ScrambleKey(r.password);
+        EXPECT_EQ(Pwd_ScrambleUnit(r.unit, key), r.stored) << std::hex << int{r.unit};
+        EXPECT_EQ(Pwd_UnscrambleUnit(r.stored, key), r.unit) << std::hex << int{r.unit};
     }
 }
 

@@ -50,7 +50,7 @@ TEST_F(TextFileTest, EveryCodeReadsWithEveryLineEnd) {
             const std::string tag = "ASC/" + TextFile_CodeName(r.code);
             // A final line end adds no empty paragraph; every empty line does.
             EXPECT_EQ(open(bytes, tag), r.lines);
-            EXPECT_EQ(TextFile_LastReadReport().replaced, 0);
+            EXPECT_EQ(report().replaced, 0);
         }
     }
 }
@@ -83,7 +83,7 @@ TEST_F(TextFileTest, CharactersAcrossTheLineBufferStayWhole) {
             while (line.size() < 3000) line += piece;
             const std::string bytes = inCode(line + "\nnext\n", code);
             EXPECT_EQ(open(bytes, "ASC/" + TextFile_CodeName(code)), (Paras{line, "next"}));
-            EXPECT_EQ(TextFile_LastReadReport().replaced, 0);
+            EXPECT_EQ(report().replaced, 0);
         }
     }
 }
@@ -149,7 +149,7 @@ TEST_F(TextFileTest, WhatIsNoTextIsLeftOutAndSaid) {
     };
     for (const Row& r : rows) {
         EXPECT_EQ(open(r.bytes, r.tag), r.paras) << r.what;
-        const TextReadReport& rep = TextFile_LastReadReport();
+        const TextReadReport& rep = report();
         EXPECT_EQ(rep.dropped + rep.replaced, r.notText) << r.what;
         const auto errors = drainErrors();
         if (r.notText > 0) {
@@ -198,7 +198,7 @@ TEST_F(TextFileTest, ALineLongerThanAParagraphIsSplitAndTheOpenSaysSo) {
         }
         EXPECT_EQ(whole, r.line);
         EXPECT_EQ(paras.back(), "after");
-        EXPECT_EQ(TextFile_LastReadReport().linesSplit, 1);
+        EXPECT_EQ(report().linesSplit, 1);
         // The only message is the one that says the line was split.
         std::vector<std::string> messages;
         if (L20_GetError() != 0) messages.push_back(L20_GetErrorStr());
@@ -375,7 +375,7 @@ TEST_F(TextFileTest, CharactersOfOtherCodesAreKeptAndTheRestCountedAsCharacters)
     }
     // An ideograph of another plane and a bad byte: one character, one byte.
     EXPECT_EQ(open("a\xF0\xA0\x80\x80" "b \xFF", "ASC/ENG"), Paras{"a〓b 〓"});
-    EXPECT_EQ(TextFile_LastReadReport().unheld, 1);
+    EXPECT_EQ(report().unheld, 1);
     const auto errors = drainErrors();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].second.find("1 bytes"), std::string::npos) << errors[0].second;

@@ -115,13 +115,18 @@ class TextTest : public NativeTest {
         return out;
     }
 
+    // What the last open met.
+    const TextReadReport& report() const { return report_; }
+
     // Opens a file into a fresh document with a tag.
     std::vector<std::string> open(const std::string& bytes, const std::string& tag) {
         home_.write(file("in.txt"), bytes);
         freshDocument();
-        EXPECT_EQ(TextFile_InsertByTag(file("in.txt"), tag, 0), 1) << L20_GetErrorStr();
+        EXPECT_EQ(TextFile_InsertByTag(file("in.txt"), tag, 0, &report_), 1) << L20_GetErrorStr();
         return utf8Paragraphs(body());
     }
+
+    TextReadReport report_;
 
     // The body made of UTF-8 paragraphs.
     void setUtf8Body(const std::vector<std::string>& paras) {
