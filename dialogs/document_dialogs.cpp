@@ -26,10 +26,6 @@ constexpr int kCaptionText = RES_TEXT(5730);
 constexpr int kCloseText = RES_TEXT(9699);
 constexpr std::size_t kCaptionMax = 275;
 
-bool documentReadOnly() {
-    return g_edit && (g_edit->flags & kEditReadOnly) != 0;
-}
-
 void initSummary(HWND d, const SummaryRecord& rec) {
     std::string caption = resText(kCaptionText).substr(0, kCaptionMax);
     const std::size_t nameLength = strnlen(rec.fileName, sizeof rec.fileName);
@@ -43,7 +39,9 @@ void initSummary(HWND d, const SummaryRecord& rec) {
         SendDlgItemMessage(d, id, kEditSetHText, 0, reinterpret_cast<LPARAM>(text));
     }
     SendDlgItemMessage(d, kFirstText, kEditSetSel, 0, -1);
-    if (documentReadOnly() || rec.readOnly != 0) {
+    // The record says whether its document is open read-only: it may be
+    // another file's, from the open dialog.
+    if (rec.readOnly != 0) {
         SetWindowText(GetDlgItem(d, IDOK), resText(kCloseText).c_str());
         ShowWindow(GetDlgItem(d, IDCANCEL), SW_HIDE);
         for (int i = 0; i < kSummaryTexts; ++i)
@@ -67,7 +65,7 @@ LRESULT summaryProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (id == IDOK) {
         auto* rec = reinterpret_cast<SummaryRecord*>(GetWindowLongPtr(d, GWLP_USERDATA));
         // A document opened read-only keeps its summary.
-        if (!rec || documentReadOnly()) {
+        if (!rec || rec->readOnly != 0) {
             L20_EndDialog(d, 0);
             return 1;
         }

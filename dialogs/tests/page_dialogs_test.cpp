@@ -310,7 +310,8 @@ TEST_F(PageDialogsTest, ASummaryTextOfFiftyFiveCharactersIsKeptWholeAndAShownOne
         EXPECT_FALSE(d.type(102, "changed"));  // the texts are only shown
         EXPECT_TRUE(d.click(IDOK));
     });
-    ASSERT_EQ(DlgSummary_Run(&rec), 1);
+    // Closed, it gives its caller nothing to store.
+    ASSERT_EQ(DlgSummary_Run(&rec), 0);
     EXPECT_EQ(HString(rec.texts[1]), HString());
 }
 

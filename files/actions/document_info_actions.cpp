@@ -36,6 +36,7 @@ void actSummary() {
     if (Cmd_GetFlags() & kPhaseDefaults) {
         *rec = SummaryRecord{};
         std::memcpy(rec->texts, g_docInfo->summary, sizeof rec->texts);
+        rec->readOnly = (g_edit->flags & kEditReadOnly) ? 1 : 0;
         // An untitled document's path is its untitled name, which the
         // dialog's title shows as it shows a file's.
         copyName(std::filesystem::path(g_docInfo->path).filename().string(), rec->fileName,

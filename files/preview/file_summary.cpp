@@ -85,7 +85,7 @@ HString commentHText(const std::uint8_t (&comment)[kCommentBytes]) {
 
 // The title as the comment, as the summary action keeps it: the byte code,
 // 24 bytes at most, zero-filled.
-void commentOfTitle(const SummaryRecord& rec, std::uint8_t (&comment)[kCommentBytes]) {
+void commentOfTitle(const FileSummaryRecord& rec, std::uint8_t (&comment)[kCommentBytes]) {
     const HChar* title = rec.texts[kSumTitle];
     Info_CommentOfTitle(HStringView(title, L20_HStrLen(title)), comment);
 }
@@ -144,7 +144,7 @@ std::string DocFile_SummaryTitleText(const std::string& path) {
     return DocFile_Describe(path, &text) ? text : std::string();
 }
 
-int DocFile_GetSummary(const std::string& path, SummaryRecord* out) {
+int DocFile_GetSummary(const std::string& path, FileSummaryRecord* out) {
     std::memset(out, 0, sizeof *out);
     FileSummary s;
     if (const Document* doc = Doc_FindByFile(path)) {
@@ -165,7 +165,7 @@ int DocFile_GetSummary(const std::string& path, SummaryRecord* out) {
     return 1;
 }
 
-int DocFile_WriteSummaryInPlace(const std::string& path, const SummaryRecord& rec) {
+int DocFile_WriteSummaryInPlace(const std::string& path, const FileSummaryRecord& rec) {
     FileSummary s;
     if (!DocFile_ReadSummary(path, &s)) return 0;
     const int probe = FileLock_Probe(path);
@@ -189,11 +189,16 @@ int DocFile_WriteSummaryInPlace(const std::string& path, const SummaryRecord& re
 }
 
 int DocFile_SummaryDialog(const std::string& path) {
-    SummaryRecord rec;
+    FileSummaryRecord rec;
     if (!DocFile_GetSummary(path, &rec)) return 0;
+    // The summary of a document open read-only is only shown, whichever
+    // document is the current one.
+    Document* open = Doc_FindByFile(path);
+    const bool readOnly = open && (open->edit.flags & kEditReadOnly) != 0;
+    rec.readOnly = readOnly ? 1 : 0;
     Cmd_Execute(kActDocSummary, kPhaseDialog, &rec, 0);
-    if (Cmd_GetLastResult() != 1) return 0;
-    if (Document* doc = Doc_FindByFile(path)) {
+    if (Cmd_GetLastResult() != 1 || readOnly) return 0;
+    if (Document* doc = open) {
         CurrentDocScope scope(doc);
         std::memcpy(g_docInfo->summary, rec.texts, sizeof rec.texts);
         std::uint8_t comment[kCommentBytes];

@@ -13,13 +13,14 @@
 inline constexpr int kHeaderBytes = 1166;  // signature, information block, summary
 inline constexpr int kCommentBytes = 24;
 
-// The record of DocSummary (89): nine texts, then the file's path.
-struct SummaryRecord {
+// The record of DocSummary (89): nine texts, whether they are only shown
+// (a document open read-only), then the file's path.
+struct FileSummaryRecord {
     HChar texts[kSummaryTexts][kSummaryUnits];
-    std::int32_t reserved;
+    std::int32_t readOnly;
     char path[316];
 };
-static_assert(sizeof(SummaryRecord) == 1328);
+static_assert(sizeof(FileSummaryRecord) == 1328);
 
 // The summary and the comment of a file: 1 when its first 1166 bytes hold
 // a native signature (0..8). Version 1.20 has no summary and its comment
@@ -39,10 +40,10 @@ std::string DocFile_SummaryTitleText(const std::string& path);
 
 // The summary of the open document of that path, else of the file; an
 // empty title takes the comment.
-int DocFile_GetSummary(const std::string& path, SummaryRecord* out);
+int DocFile_GetSummary(const std::string& path, FileSummaryRecord* out);
 // Runs DocSummary (89) on the file's summary; an edit is stored into the
 // open document (marked changed) or written into the file. 1 when changed.
 int DocFile_SummaryDialog(const std::string& path);
 // Writes summary and comment into a closed file in place, under a probe of
 // its lock. 1/0.
-int DocFile_WriteSummaryInPlace(const std::string& path, const SummaryRecord& rec);
+int DocFile_WriteSummaryInPlace(const std::string& path, const FileSummaryRecord& rec);

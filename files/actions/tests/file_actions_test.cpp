@@ -21,6 +21,7 @@
 #include "files/native/file_names.h"
 #include "files/native/native_state.h"
 #include "files/native/tests/native_fixture.h"
+#include "files/preview/file_summary.h"
 #include "model/ctrl_data.h"
 #include "model/doc_windows.h"
 #include "model/model_texts.h"
@@ -591,6 +592,40 @@ TEST_F(FileActionsTest, AReadOnlyDocumentKeepsItsSummaryPasswordAndLink) {
         EXPECT_EQ(g_docInfo->saved, 1) << r.what;
         L20_SetError(0);
     }
+    g_documentDialogs.install(nullptr);
+}
+
+// The open dialog's Summary button on a document open read-only in
+// another window shows its summary only, and keeps it as it is.
+TEST_F(FileActionsTest, TheSummaryOfAFileOpenReadOnlyIsOnlyShown) {
+    struct Answer final : DocumentDialogs {
+        std::int32_t readOnly = -1;
+        int askSummary(SummaryRecord* rec) override {
+            readOnly = rec->readOnly;
+            std::copy_n(u"changed", 7, rec->texts[0]);
+            return 1;
+        }
+    } answer;
+    g_documentDialogs.install(&answer);
+    const std::string held = makeDocument("held.jwd", "held text");
+    ASSERT_EQ(open(held, kOpenNewWindow, kOpenReadOnly), 1);
+    Document* const heldDoc = g_curDoc;
+    const auto before = heldDoc->info.summary[0][0];
+    heldDoc->info.saved = 1;
+    const std::string other = makeDocument("other.jwd", "other text");
+    ASSERT_EQ(open(other, kOpenNewWindow), 1);
+    ASSERT_NE(g_curDoc, heldDoc);
+    g_docInfo->saved = 1;
+
+    EXPECT_EQ(DocFile_SummaryDialog(held), 0);
+    EXPECT_EQ(answer.readOnly, 1);
+    EXPECT_EQ(heldDoc->info.summary[0][0], before);
+    EXPECT_EQ(heldDoc->info.saved, 1);
+
+    // The open writable one takes the edit.
+    EXPECT_EQ(DocFile_SummaryDialog(other), 1);
+    EXPECT_EQ(answer.readOnly, 0);
+    EXPECT_EQ(HStringView(g_docInfo->summary[0], 7), u"changed");
     g_documentDialogs.install(nullptr);
 }
 

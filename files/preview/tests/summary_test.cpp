@@ -56,8 +56,8 @@ class SummaryTest : public test::NativeTest {
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    static SummaryRecord titled(const std::string& title) {
-        SummaryRecord rec{};
+    static FileSummaryRecord titled(const std::string& title) {
+        FileSummaryRecord rec{};
         const HString t = Code_Utf8ToHStr(title);
         std::copy(t.begin(), t.end(), rec.texts[kSumTitle]);
         rec.texts[kSumAuthor][0] = 'K';
@@ -97,7 +97,7 @@ TEST_F(SummaryTest, DescriptionsComeFromTheTitleElseTheComment) {
     }
     EXPECT_EQ(L20_GetError(), 0u);  // descriptions raise nothing
 
-    SummaryRecord rec{};
+    FileSummaryRecord rec{};
     ASSERT_EQ(DocFile_GetSummary(file("untitled.jwd"), &rec), 1);
     EXPECT_EQ(Code_HStrToUtf8(HStringView(rec.texts[kSumTitle], L20_HStrLen(rec.texts[kSumTitle]))),
               "only a comment");
