@@ -57,6 +57,7 @@ void applyHtmlStyleHandler() {
         Cmd_SetResult(number);
         return;
     }
+    Document* const doc = g_curDoc;
     if (!Doc_RequireCurrent()) return;
     const std::string name = WebStyle_Name(number);
     if (name.empty()) return;
@@ -69,7 +70,7 @@ void applyHtmlStyleHandler() {
     Utf8_CopyCut(name, apply.name, sizeof apply.name);
     Cmd_Execute(kActStyleApplyByName, kPhasePerform, &apply, 1);
     const std::int32_t index = Style_FindByName(apply.name);
-    Cmd_SetResult(index >= 0 && g_caret->para->style == index ? 1 : 0);
+    Cmd_SetResult(index >= 0 && doc->caret.para->style == index ? 1 : 0);
 }
 
 void bookmarkOpenHandler() {

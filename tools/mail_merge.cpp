@@ -608,7 +608,7 @@ void actMailMerge() {
     const int flags = Cmd_GetFlags();
     // The merge works on the body: a note, header or box text being edited
     // is left before anything is asked.
-    if ((flags & (kPhaseDialog | kPhasePerform)) && g_curDoc && g_edit->textKind != kTextBody)
+    if ((flags & (kPhaseDialog | kPhasePerform)) && doc && doc->edit.textKind != kTextBody)
         Cmd_Execute(kActLeaveInnerText, kRunWithDialog, nullptr, 0);
     if (flags & kPhaseDefaults) *rec = g_lastRequest;
     // The dialog offers the open documents other than this one.

@@ -454,6 +454,8 @@ void Dde_NotifyActivated() {
 
 // ---- Busy state and quitting ---------------------------------------------------
 
+// The busy state holds the current document's window: the one current
+// where the state begins, and the one current where it ends gets the focus.
 int Dde_SetBusy(int mode, int count) {
     if (g_docWinList.count == 0) return 0;
     AutomationState& s = g_automation;
@@ -480,14 +482,15 @@ int Dde_SetBusy(int mode, int count) {
         if (s.busyWindow && g_docWinList.recs[i].docWindow == s.busyWindow)
             g_automationShell->enableDocWindow(s.busyWindow, true);
     s.busyWindow = nullptr;
-    if (const WindowHandle window = Dde_CurrentDocWindow()) {
+    Document* const doc = g_curDoc;
+    if (const WindowHandle window = Dde_DocWindowOf(doc)) {
         g_automationShell->enableDocWindow(window, true);
         g_automationShell->focusDocWindow(window);
     }
     if (s.busyWaitCursor) g_automationShell->setWaitCursor(false);
     s.busyCount = 0;
     s.busyWaitCursor = false;
-    if (g_curDoc) g_curDoc->screen.repaint = true;
+    if (doc) doc->screen.repaint = true;
     return 0;
 }
 

@@ -50,7 +50,10 @@ class ClientViews final : public SpecialViews {
         const ClientRec* client = Dde_FindClientOfCurrentDoc(&slot);
         return client ? client->slots[slot].clientEditMode : 0;
     }
-    std::uint32_t flags() override { return g_curDoc ? g_curDoc->edit.flags & kEditNoExit : 0; }
+    std::uint32_t flags() override {
+        const Document* doc = g_curDoc;
+        return doc ? doc->edit.flags & kEditNoExit : 0;
+    }
 };
 
 class CommandLocks final : public CommandInterop {
