@@ -67,6 +67,19 @@ std::string labelWithKey(const std::string& saved, const std::string& placed) {
     return label + "(&" + static_cast<char>(key) + "):";
 }
 
+// A standard item's default label in either interface language: the page's
+// own label (in the language of the moment, with its key) says the same.
+bool isDefaultLabel(int i, const std::string& label) {
+    const ResModule* module = L20_CurrentResModule();
+    if (!module) return false;
+    for (const ResLanguage language : {ResLanguage::Korean, ResLanguage::English}) {
+        const auto& texts = module->bundle()[language].texts;
+        const auto found = texts.find(kFirstStandardLabel + i);
+        if (found != texts.end() && found->second == label) return true;
+    }
+    return false;
+}
+
 bool hasLabels() {
     for (const std::string& key : L20_GetIniKeys(kLabelSection, kDlgConfigFile))
         if (key != "FirstStart") return true;
@@ -143,7 +156,7 @@ LRESULT DlgSysOptions_UserInfoPage(HWND d, UINT m, WPARAM w, LPARAM) {
             for (int i = 0; i < kUserInfoStandardItems; ++i) {
                 const std::string label = L20_GetIniString(
                     kLabelSection, kUserInfoKeys[static_cast<std::size_t>(i)], "", kDlgConfigFile);
-                if (!label.empty())
+                if (!label.empty() && !isDefaultLabel(i, label))
                     SetDlgItemText(
                         d, kFirstLabelStatic + i,
                         labelWithKey(label, Dlg_ItemText(d, kFirstLabelStatic + i)).c_str());

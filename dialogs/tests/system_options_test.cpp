@@ -279,6 +279,14 @@ TEST_F(SystemOptionsTest, TheUserInformationLabelsKeepTheirAccessKeys) {
             EXPECT_TRUE(d.click(IDCANCEL));
         });
     }
+    // Default labels written in English show as the Korean page has them.
+    Res_SetLanguage(ResLanguage::English);
+    DlgUserInfo_WriteDefaultLabels();
+    Res_SetLanguage(ResLanguage::Korean);
+    run(1, [](DialogDriver& d) {
+        EXPECT_EQ(d.page(kOptUserInfo).text(kFirstStandardLabel + 8), "집 우편(&Z):");
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
 }
 
 TEST_F(SystemOptionsTest, TheOwnItemsDialogWritesOnOkOnly) {
