@@ -15,6 +15,7 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/objects/float_obj.h"
 #include "model/paragraph.h"
 #include "model/subtext.h"
 #include "objects/tables/cell_geometry.h"
@@ -116,6 +117,17 @@ std::vector<std::int32_t> equaliseSlotsByLine(const std::vector<std::int32_t>& s
     return slots;
 }
 
+// The body's caret goes to the table's own paragraph when it stands in
+// another (the table was clicked from elsewhere): the body's place kept
+// while a cell is edited is where the table's line is laid out again as
+// its rows grow, and where leaving it comes back to.
+void caretToTable(const FloatObj* box) {
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    if (!Ctrl_ObjFindAnchor(kFindInCurrentText | kFindAnchorPageFirst, box, &para, &index)) return;
+    if (para != g_caret->para) Caret_DoSetPos(para, index);
+}
+
 }  // namespace
 
 // --- Entering and leaving ------------------------------------------------------------
@@ -147,6 +159,7 @@ int Tbl_Enter(CtrlHandle ctrl, std::int32_t x, std::int32_t y, int caretKey) {
     if (!box || box->code != kCtrlBox || box->box.cells.empty()) return 0;
     if (box->box.kind == kBoxEquation) return 0;
     if (!Doc_InBodyText()) Doc_SubEditLeave(0);
+    if (g_edit->textKind == kTextBody) caretToTable(box);
     if (!Doc_SubEditSwitch(kSubCell, ctrl, nullptr, 0)) return 0;
     Tbl_SetCurrent(box);
     Tbl_SetCurrentIndex(0);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
@@ -224,6 +225,45 @@ class TableWindowTest : public ::testing::Test {
         return ink;
     }
 
+    // A paragraph typed under the table with the caret left there, then a
+    // click into the table's first row and text typed that wraps there.
+    void growRowEnteredByAClick(FloatObj* box) {
+        Paragraph* last = g_docInfo->body->prev;
+        Caret_DoSetPos(last, last->length - 1);
+        host_->post(WM_KEYDOWN, VK_RETURN);
+        host_->post(WM_KEYUP, VK_RETURN);
+        type("below");
+        idle();
+        Paragraph* below = g_docInfo->body->next;
+        ASSERT_NE(below, g_docInfo->body);
+        const std::int32_t heightBefore = box->geom.outerHeight;
+        std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
+        View_PageOrigin(0, &paperX, &bodyY, &x0, &y0);
+        auto* dc = static_cast<HDC>(g_screen->surface);
+        const std::int32_t x = x0 + box->geom.outerWidth * 3 / 8;
+        const std::int32_t y = bodyY + tableLineBottom() - box->geom.outerHeight * 3 / 4;
+        const LPARAM at = MAKELPARAM(L20_DcLogToPixX(dc, x), L20_DcLogToPixY(dc, y));
+        PostMessage(host_->window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
+        idle();
+        ASSERT_EQ(g_edit->textKind, kTextCell);
+        ASSERT_EQ(Tbl_CurIndex(), 1);
+        for (const char c : std::string_view("de fg hi jk lm no pq rs tu vw xy za bc de fg hi")) {
+            const UINT vk = c == ' ' ? VK_SPACE : static_cast<UINT>(c - 'a' + 'A');
+            host_->post(WM_KEYDOWN, vk);
+            host_->post(WM_KEYUP, vk);
+        }
+        idle();
+        ASSERT_GT(box->geom.outerHeight, heightBefore) << "the row grew";
+        EXPECT_GE(tableLineBottom(), box->geom.outerHeight) << "the table's line holds it";
+        EXPECT_TRUE(drawnAsAtOnce());
+        Doc_EnsureBodyText();
+        idle();
+        EXPECT_GE(Para_GetLine(below, 0)->top, box->geom.outerHeight)
+            << "the text below stands under the grown table";
+        EXPECT_TRUE(drawnAsAtOnce());
+    }
+
     std::unique_ptr<EditWindowHost> host_;
 };
 
@@ -350,6 +390,27 @@ TEST_F(TableWindowTest, ACellPastTheColumnsEdgeIsHitAndEnteredByAClick) {
         Mouse_ForgetClicks();
         idle();
     }
+}
+
+// A table entered by a click while the caret stands in another paragraph,
+// whose row then grows as a cell's text wraps, pushes the paragraph under
+// it down, in one column as in two, where its line kept its old height and
+// the table stood over that paragraph, on the window and on paper.
+TEST_F(TableWindowTest, ATableClickedFromElsewhereGrowsAndPushesTheTextBelowDown) {
+    TableSizeRecord size{2, 4};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    FloatObj* box = Tbl_Box();
+    ASSERT_NE(box, nullptr);
+    Doc_EnsureBodyText();
+    idle();
+    growRowEnteredByAClick(box);
+}
+
+TEST_F(TableWindowTest, AWideTableClickedFromElsewhereGrowsAndPushesTheTextBelowDown) {
+    FloatObj* box = wideTableInTwoColumns();
+    ASSERT_NE(box, nullptr);
+    growRowEnteredByAClick(box);
 }
 
 // A block in one cell is shown in that cell: the other cells' paragraphs,
