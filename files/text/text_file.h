@@ -53,9 +53,10 @@ struct WriteRange {
     std::int32_t toIndex = -1;
 };
 enum class LaidOut { kNo, kYes };
-// The text writer. 1 when no error is pending at the end.
-int TextFile_WritePlain(const WriteRange& range, const std::string& path, int code,
-                        LaidOut laidOut);
+// The text writer. 1 when no error is pending at the end. The characters
+// it could not write in its code are counted into *missing when given.
+int TextFile_WritePlain(const WriteRange& range, const std::string& path, int code, LaidOut laidOut,
+                        std::int32_t* missing = nullptr);
 // Writes a file whole or not at all: `write` fills a new file beside the
 // target, which then takes the target's name. 1 on success.
 int TextFile_WriteReplacing(const std::string& path, const std::function<bool(int fd)>& write);
@@ -64,9 +65,6 @@ int TextFile_WriteReplacing(const std::string& path, const std::function<bool(in
 // file could not be written (the error pending), else the number of lines
 // cut at the form's 160 bytes (a warning pending when there are any).
 int Qwp_Export(const std::string& path);
-
-// Characters the last TextFile_WritePlain could not write in its code.
-std::int32_t TextFile_LastMissing();
 
 // Reads a file into the current document: mode 1 inserts at the caret,
 // any other mode reads into the document being opened. Kinds: "ENG" (code

@@ -49,8 +49,6 @@ constexpr std::string_view kJisToOneByte = "\x1B(B";
 constexpr char kBulletChars[] = "=-*+.#^";
 constexpr int kOutlineFormatUnit = 2;
 
-std::int32_t g_lastMissing = 0;
-
 // Bytes of one code into a file, with the JIS shift closed before every
 // line end and at the end.
 class CodeWriter {
@@ -375,13 +373,9 @@ int TextFile_WriteReplacing(const std::string& path, const std::function<bool(in
     return ok ? 1 : 0;
 }
 
-std::int32_t TextFile_LastMissing() {
-    return g_lastMissing;
-}
-
-int TextFile_WritePlain(const WriteRange& range, const std::string& path, int code,
-                        LaidOut laidOut) {
-    g_lastMissing = 0;
+int TextFile_WritePlain(const WriteRange& range, const std::string& path, int code, LaidOut laidOut,
+                        std::int32_t* missing) {
+    if (missing) *missing = 0;
     if (!Doc_RequireCurrent()) return 0;
     return TextFile_WriteReplacing(path, [&](int fd) {
         CodeWriter out(fd, code);
@@ -395,7 +389,7 @@ int TextFile_WritePlain(const WriteRange& range, const std::string& path, int co
         ctx.cb = walk.callbacks();
         Doc_WalkRun(ctx);
         const bool ok = out.finish();
-        g_lastMissing = out.missing();
+        if (missing) *missing = out.missing();
         return ok && L20_GetError() == 0;
     });
 }
@@ -404,12 +398,13 @@ int TextFile_SaveByTag(const std::string& path, const std::string& tag) {
     const std::string kind = TextFile_TagKind(tag);
     const std::string codeName = TextFile_TagCode(tag);
     const WriteRange range = blockOrWhole();
-    g_lastMissing = 0;
+    std::int32_t missing = 0;
     L20_BusyBeginWait(1);
     int ok = 0;
     if (kind == "ASC" || kind == "TYP") {
         const int code = TextFile_CodeFromName(codeName, kTextInternal);
-        ok = TextFile_WritePlain(range, path, code, kind == "ASC" ? LaidOut::kYes : LaidOut::kNo);
+        ok = TextFile_WritePlain(range, path, code, kind == "ASC" ? LaidOut::kYes : LaidOut::kNo,
+                                 &missing);
     } else if (kind == "HTM" || kind == "JML") {
         ok = TextFile_ExportByConverter(path, TextFile_CodeFromName(codeName, kTextKs),
                                         kind == "HTM" ? 1 : 0);
@@ -421,12 +416,12 @@ int TextFile_SaveByTag(const std::string& path, const std::string& tag) {
         L20_SetErrorStr(kErrBadDocFile, tag);
     }
     L20_BusyEnd();
-    if (ok && g_lastMissing > 0)
+    if (ok && missing > 0)
         L20_SetErrorText(
             formatText(Model_Text(kTextMissing,
                                   "%d characters have no form in the code %s was saved "
                                   "in; they were written as \"?\" (in UTF-8 as \\x "
                                   "escapes of their 16-bit code)."),
-                       path, g_lastMissing));
+                       path, missing));
     return ok;
 }

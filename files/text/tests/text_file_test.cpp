@@ -300,8 +300,9 @@ TEST_F(TextFileTest, EveryCodeWritesWhatIconvReadsBack) {
         }
         // Each paragraph is one line, ended with CR LF.
         EXPECT_EQ(toUtf8(bytes, iconvName(r.code)), joined(r.lines, "\r\n"));
-        EXPECT_EQ(TextFile_LastMissing(), 0);
         EXPECT_EQ(L20_GetError(), 0u);
+        // No character went missing: the save says nothing.
+        EXPECT_TRUE(drainErrors().empty());
     }
 }
 
@@ -320,8 +321,9 @@ TEST_F(TextFileTest, TheSystemsCodeKeepsWhatUnicodeLacksAsEscapes) {
     ASSERT_EQ(Para_InsertUnits(body(), 0, units, 3), 1);
     EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), "TYP/ENG"), 1);
     EXPECT_EQ(slurp(file("out.txt")), "a\\x00\\x85b\r\n");
-    EXPECT_EQ(TextFile_LastMissing(), 1);
-    drainErrors();
+    const auto errors = drainErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].second.rfind("1 characters", 0), 0u) << errors[0].second;
 }
 
 TEST_F(TextFileTest, TheLaidOutWriterIndentsAndTurnsTabsIntoBlanks) {
