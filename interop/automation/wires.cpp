@@ -58,7 +58,10 @@ class ClientViews final : public SpecialViews {
 
 class CommandLocks final : public CommandInterop {
   public:
-    bool hasLinkedObjects() override { return Ole_HasLinkedObjects() != 0; }
+    bool hasLinkedObjects() override {
+        const Document* doc = g_curDoc;
+        return doc && Ole_HasLinkedObjects(*doc) != 0;
+    }
     bool actionLocked(int action) override { return Api_IsCommandLocked(action); }
     std::string linkAddress(const std::string& address) override {
         return Inet_LinkAddress(g_curDoc ? &g_curDoc->info : nullptr, address);

@@ -38,15 +38,19 @@ std::string title() {
 }
 
 void actLinks() {
-    if (Cmd_GetFlags() & kPhasePerform) Ole_EditLinksDialog();
+    const Document* doc = g_curDoc;
+    if (Cmd_GetFlags() & kPhasePerform)
+        Ole_EditLinksDialog(doc ? Ole_ListLinks(*doc) : std::vector<LinkInfo>{});
     Cmd_SetResult(1);
 }
 
 }  // namespace
 
-std::vector<LinkInfo> Ole_ListLinks() {
+std::vector<LinkInfo> Ole_ListLinks(const Document& doc) {
     std::vector<LinkInfo> links;
-    if (!g_curDoc) return links;
+    WalkRange body;
+    body.fromPara = doc.info.body;
+    if (!body.fromPara) return links;
     const auto visit = [&](int code, HChar* unit, Paragraph*, std::int32_t) {
         if (code != kCtrlImage) return kWalkContinue | kWalkDescend;
         FloatObj* obj = Ctrl_Obj(unit);
@@ -58,12 +62,12 @@ std::vector<LinkInfo> Ole_ListLinks() {
         return kWalkContinue | kWalkDescend;
     };
     int result = 0;
-    Doc_WalkTextRange(visit, &result, nullptr);
+    Doc_WalkTextRange(visit, &result, &body);
     return links;
 }
 
-int Ole_HasLinkedObjects() {
-    return Ole_ListLinks().empty() ? 0 : 1;
+int Ole_HasLinkedObjects(const Document& doc) {
+    return Ole_ListLinks(doc).empty() ? 0 : 1;
 }
 
 std::string Ole_LinksText(const std::vector<LinkInfo>& links) {
@@ -74,14 +78,18 @@ std::string Ole_LinksText(const std::vector<LinkInfo>& links) {
     return text + "\n" + resText(kTextNotUpdated);
 }
 
-void Ole_EditLinksDialog() {
-    const std::string text = Ole_LinksText(Ole_ListLinks());
+void Ole_EditLinksDialog(const std::vector<LinkInfo>& links) {
+    const std::string text = Ole_LinksText(links);
     MessageBox(nullptr, text.c_str(), title().c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 int Ole_UpdateLinksDialog() {
+    // The document whose objects were loaded is the current one.
+    const Document* doc = g_curDoc;
+    if (!doc) return 0;
+    const std::vector<LinkInfo> links = Ole_ListLinks(*doc);
     int automatic = 0;
-    for (const LinkInfo& link : Ole_ListLinks())
+    for (const LinkInfo& link : links)
         if (link.updateOption == kLinkUpdateAlways) ++automatic;
     if (automatic == 0) return 0;
     // Updating needs each source's program; none runs here, so every
@@ -93,7 +101,7 @@ int Ole_UpdateLinksDialog() {
     const std::string text = resText(kTextCannotUpdate);
     if (L20_MessageBox(nullptr, text.c_str(), title().c_str(), MB_ICONWARNING, &buttons) ==
         kMessageBoxFirst)
-        Ole_EditLinksDialog();
+        Ole_EditLinksDialog(links);
     return automatic;
 }
 
