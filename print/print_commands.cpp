@@ -10,6 +10,7 @@
 #include "files/actions/interop_link.h"
 #include "files/native/native_state.h"
 #include "files/open_dispatch.h"
+#include "layout/edit/error_table.h"
 #include "layout/text/pagination.h"
 #include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
@@ -182,16 +183,9 @@ void actMultiDocPrint() {
             g_multiList->entries[g_multiList->count++] = given->entries[i];
         }
     }
-    for (;;) {
-        if (!DlgMultiPrint_Run(g_curDoc, g_multiList.get())) {
-            Cmd_SetResult(0);
-            return;
-        }
-        L20_SetError(0);
-        Print_FileList(g_curDoc, g_multiList.get());
-        if (L20_GetError() == 0) break;
-    }
-    Cmd_SetResult(1);
+    Cmd_SetResult(Print_MultiDocRounds(g_curDoc, g_multiList.get(), [](MultiPrintRecord* list) {
+        return DlgMultiPrint_Run(g_curDoc, list);
+    }));
 }
 
 // Action 511: the manuscript-paper view, as the preview of manuscript mode.
@@ -280,6 +274,18 @@ int Print_Run(Document& doc, PrintMode mode, PrintSettingsRec* rec) {
     }
     Print_SetStateSettings(previous);
     return result;
+}
+
+int Print_MultiDocRounds(Document* doc, MultiPrintRecord* list,
+                         const std::function<int(MultiPrintRecord*)>& ask) {
+    for (;;) {
+        if (!ask(list)) return 0;
+        L20_SetError(0);
+        Print_FileList(doc, list);
+        if (L20_GetError() == 0) return 1;
+        // The list comes back for the files left: first the user hears why.
+        View_ShowPendingErrors();
+    }
 }
 
 void Print_FileList(Document* doc, MultiPrintRecord* list) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "print/print_dialogs.h"
 #include "print/print_settings.h"
@@ -27,3 +28,9 @@ void Print_FreeMultiDocList();
 // print (the pending error tells why). The settings are `doc`'s (null: no
 // document open).
 void Print_FileList(Document* doc, MultiPrintRecord* list);
+// The document list's rounds (action 277): `ask` shows the list, the files
+// checked are printed, and when one fails the user is told why before the
+// list comes back for the files left. 1 when all printed, 0 when the list
+// was cancelled.
+int Print_MultiDocRounds(Document* doc, MultiPrintRecord* list,
+                         const std::function<int(MultiPrintRecord*)>& ask);

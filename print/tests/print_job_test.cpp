@@ -3,6 +3,7 @@
 // many sheets N-up takes, and a job cancelled from the progress window.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "print/print_job.h"
 #include "print/print_jobs.h"
 #include "print/print_records.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -308,6 +310,32 @@ namespace {
 // A label job counts its sheets: 30 labels from the fourth cell of a
 // 2 x 7 sheet take three sheets, and the window runs from sheet 1 to 3
 // without passing its total.
+// A file of the document list that cannot be printed is named to the user
+// (here, without a display, on the error stream) before the list comes
+// back; the error is not left waiting behind the list.
+TEST_F(PrintJobTest, TheDocumentListSaysWhyAFileFailedBeforeAskingAgain) {
+    MultiPrintRecord list;
+    std::memset(&list, 0, sizeof list);
+    Print_SetText(list.entries[0].path, "/nonexistent/gone.jwd");
+    list.count = 1;
+    std::vector<std::string> toldWhenAsked;
+    std::vector<std::uint32_t> errorWhenAsked;
+    testing::internal::CaptureStderr();
+    const int printed = Print_MultiDocRounds(g_curDoc, &list, [&](MultiPrintRecord*) {
+        toldWhenAsked.push_back(testing::internal::GetCapturedStderr());
+        testing::internal::CaptureStderr();
+        errorWhenAsked.push_back(L20_GetError());
+        return toldWhenAsked.size() == 1 ? 1 : 0;
+    });
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, 0);
+    ASSERT_EQ(toldWhenAsked.size(), 2u);
+    EXPECT_EQ(toldWhenAsked[0], "");
+    EXPECT_NE(toldWhenAsked[1].find("gone.jwd"), std::string::npos) << toldWhenAsked[1];
+    EXPECT_EQ(errorWhenAsked[1], 0u) << "shown, not left pending";
+    EXPECT_EQ(list.entries[0].skip, 0);
+}
+
 TEST_F(PrintJobTest, ALabelJobsProgressCountsItsSheets) {
     LabelLayout grid;
     grid.columns = 2;
