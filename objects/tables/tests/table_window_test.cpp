@@ -225,6 +225,16 @@ class TableWindowTest : public ::testing::Test {
         return ink;
     }
 
+    // Small letters and blanks typed by their keys, as the user types.
+    void typeKeys(std::string_view letters) {
+        for (const char c : letters) {
+            const UINT vk = c == ' ' ? VK_SPACE : static_cast<UINT>(c - 'a' + 'A');
+            host_->post(WM_KEYDOWN, vk);
+            host_->post(WM_KEYUP, vk);
+        }
+        idle();
+    }
+
     // A paragraph typed under the table with the caret left there, then a
     // click into the table's first row and text typed that wraps there.
     void growRowEnteredByAClick(FloatObj* box) {
@@ -248,12 +258,7 @@ class TableWindowTest : public ::testing::Test {
         idle();
         ASSERT_EQ(g_edit->textKind, kTextCell);
         ASSERT_EQ(Tbl_CurIndex(), 1);
-        for (const char c : std::string_view("de fg hi jk lm no pq rs tu vw xy za bc de fg hi")) {
-            const UINT vk = c == ' ' ? VK_SPACE : static_cast<UINT>(c - 'a' + 'A');
-            host_->post(WM_KEYDOWN, vk);
-            host_->post(WM_KEYUP, vk);
-        }
-        idle();
+        typeKeys("de fg hi jk lm no pq rs tu vw xy za bc de fg hi");
         ASSERT_GT(box->geom.outerHeight, heightBefore) << "the row grew";
         EXPECT_GE(tableLineBottom(), box->geom.outerHeight) << "the table's line holds it";
         EXPECT_TRUE(drawnAsAtOnce());
@@ -383,8 +388,7 @@ TEST_F(TableWindowTest, ACellPastTheColumnsEdgeIsHitAndEnteredByAClick) {
         EXPECT_EQ(Tbl_Box(), box);
         EXPECT_EQ(Tbl_CurIndex(), index);
         // Typed there, the text shows in that cell only.
-        type("cell");
-        idle();
+        typeKeys("cell");
         EXPECT_TRUE(drawnAsAtOnce()) << "typing in a cell past the column's edge";
         Doc_EnsureBodyText();
         Mouse_ForgetClicks();
