@@ -42,6 +42,7 @@
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_layout.h"
+#include "objects/tables/table_pen.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
@@ -506,6 +507,7 @@ void actCreate(int kind) {
     ObjDlgData local;
     ObjDlgData* rec = paramRecord() ? paramRecord() : &local;
     const int flags = Cmd_GetFlags();
+    if (flags & (kPhaseDialog | kPhasePerform)) Cmd_CancelTableDrawModes();
     if ((flags & kPhaseDefaults) || rec == &local) {
         Ctrl_ObjDialogInit(rec, kind, 1);
         rec->createMode = kind == kObjLine ? kCreateNothing : kCreateEnterText;

@@ -20,6 +20,7 @@
 #include "objects/drawing/shape_procs.h"
 #include "objects/object_record.h"
 #include "objects/tables/table_layout.h"
+#include "objects/tables/table_pen.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/hstring.h"
@@ -569,11 +570,14 @@ void actAttributes() {
 // and a record given without the dialog is applied as it stands.
 void actModify() {
     const int flags = Cmd_GetFlags();
+    if (flags & (kPhaseDialog | kPhasePerform)) Cmd_CancelTableDrawModes();
     const std::int32_t want = Ctrl_ObjKindOfAction(Cmd_GetId());
     std::int32_t kind = -1;
     FloatObj* obj = Ctrl_ObjAtCaret(&kind);
     if (!obj || kind != want) {
-        Cmd_SetResult(0);
+        // An object of another kind at the caret stops the action as a
+        // cancelled dialog would; none at all is a failure.
+        Cmd_SetResult(obj ? 2 : 0);
         return;
     }
     auto* rec = static_cast<ObjDlgData*>(Cmd_GetParam());

@@ -25,6 +25,7 @@
 #include "objects/drawing/picture_temp.h"
 #include "objects/object_record.h"
 #include "objects/ole/ole_insert.h"
+#include "objects/tables/table_pen.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
@@ -46,6 +47,7 @@ void insertPicture() {
     ObjDlgData* rec = record();
     const int flags = Cmd_GetFlags();
     if (!rec) return;
+    if (flags & (kPhaseDialog | kPhasePerform)) Cmd_CancelTableDrawModes();
     if (flags & kPhaseDefaults) Pic_RecordDefaults(rec);
     if (flags & kPhaseDialog) {
         const int answer = g_pictureDialogs->insertPicture(rec);

@@ -22,6 +22,7 @@
 #include "objects/equations/equations.h"
 #include "objects/object_record.h"
 #include "objects/tables/table_cells.h"
+#include "objects/tables/table_pen.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
@@ -188,6 +189,7 @@ namespace {
 // is where the caret already is.
 void actInsertEquation() {
     const int flags = Cmd_GetFlags();
+    if (flags & (kPhaseDialog | kPhasePerform)) Cmd_CancelTableDrawModes();
     if (!(flags & kPhasePerform)) {
         Cmd_SetResult(1);
         return;
@@ -208,6 +210,7 @@ void actModifyEquation() {
         Cmd_SetResult(1);
         return;
     }
+    Cmd_CancelTableDrawModes();
     if (!g_curDoc) {
         Cmd_SetResult(0);
         return;

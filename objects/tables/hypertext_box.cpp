@@ -20,6 +20,7 @@
 #include "objects/tables/table_actions.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_editing.h"
+#include "objects/tables/table_pen.h"
 #include "platform/errors.h"
 
 Wire<HyperTextDialogs> g_hyperTextDialogs("HyperTextDialogs");
@@ -66,6 +67,7 @@ void actInsert() {
     defaults(&local);
     HyperTextRecord* rec = record() ? record() : &local;
     const int flags = Cmd_GetFlags();
+    if (flags & (kPhaseDialog | kPhasePerform)) Cmd_CancelTableDrawModes();
     if (flags & kPhaseDefaults) defaults(rec);
     if ((flags & kPhaseDialog) && !asked(g_hyperTextDialogs->link(rec, 0))) {
         Cmd_SetResult(0);
@@ -106,6 +108,7 @@ void actEditLink() {
 
 void actModify() {
     if (!(Cmd_GetFlags() & kPhaseDialog)) return;
+    Cmd_CancelTableDrawModes();
     FloatObj* box = hyperTextAtCaret();
     if (!box) return;
     Cmd_SetResult(asked(g_hyperTextDialogs->properties(box)) ? 1 : 0);

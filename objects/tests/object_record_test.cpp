@@ -573,8 +573,13 @@ TEST_F(ObjectRecordTest, TheModifyActionsApplyAGivenRecordToTheObjectAtTheCaret)
         [](std::int32_t sum, const TableCell& c) { return sum + c.width; });
     EXPECT_NEAR(cellsWide, rec.innerWidth, 2);
     EXPECT_EQ(g_docInfo->saved, 0);
-    // Another kind's action leaves it alone.
+    // Another kind's action is refused, and run all the same (as a
+    // toolbar's drop-down runs an action) it leaves it alone and stops as a
+    // cancelled dialog does.
     EXPECT_EQ(run(267, kPhasePerform, &rec), 0);
+    const std::uint32_t bits = Cmd_SetEnableBits(267, 0);
+    EXPECT_EQ(run(267, kPhasePerform, &rec), 2);
+    Cmd_SetEnableBits(267, bits);
     // Asked to go on into the table, the change enters its first cell.
     rec.createMode = kCreateEnterText;
     ASSERT_EQ(run(266, kPhasePerform, &rec), 1);

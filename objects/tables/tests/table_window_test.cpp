@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
@@ -829,6 +830,43 @@ TEST_F(TableWindowTest, ADoubleClickOnAnEquationOpensItsScript) {
 
 // The pen and the eraser each flip their own mode and put the other away;
 // Esc puts either away. The cursor tells which is on.
+// Making or changing an object puts the table pen and eraser away first, as
+// a table made from its dialog does: a new text box, equation or link is
+// typed into, not drawn on with the pen.
+TEST_F(TableWindowTest, MakingOrChangingAnObjectPutsThePenAndTheEraserAway) {
+    for (const int action : {261, 263, 265, 388}) {
+        for (const int tool : {537, 538}) {
+            SCOPED_TRACE(testing::Message() << "action " << action << " after " << tool);
+            Doc_EnsureBodyText();
+            Paragraph* last = g_docInfo->body->prev;
+            Caret_DoSetPos(last, last->length - 1);
+            ASSERT_EQ(Cmd_Execute(tool, kPhasePerform, nullptr, 0), 1);
+            ASSERT_NE(Tbl_DrawTool(), 0);
+            ASSERT_EQ(Cmd_Execute(action, kRunWithoutDialog, nullptr, 0), 1) << "enabled";
+            EXPECT_EQ(Tbl_DrawTool(), 0);
+            idle();
+        }
+    }
+    // A change asked for on an object of another kind stops as a cancelled
+    // dialog does (2), and puts the pen away all the same.
+    Doc_EnsureBodyText();
+    TableSizeRecord size{1, 1};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    FloatObj* table = Tbl_Box();
+    ASSERT_NE(table, nullptr);
+    Doc_EnsureBodyText();
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    ASSERT_NE(Ctrl_ObjFindAnchor(kFindInBody, table, &para, &index), 0);
+    Caret_DoSetPos(para, index);
+    ASSERT_EQ(Cmd_Execute(537, kPhasePerform, nullptr, 0), 1);
+    const std::uint32_t bits = Cmd_SetEnableBits(269, 0);  // as a toolbar's drop-down runs it
+    EXPECT_EQ(Cmd_Execute(269, kPhasePerform, nullptr, 0), 1);
+    Cmd_SetEnableBits(269, bits);
+    EXPECT_EQ(Cmd_GetLastResult(), 2);
+    EXPECT_EQ(Tbl_DrawTool(), 0);
+}
+
 TEST_F(TableWindowTest, ThePenAndTheEraserExcludeEachOtherAndEscPutsThemAway) {
     TableSizeRecord size{2, 2};
     ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
