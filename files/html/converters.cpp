@@ -35,18 +35,9 @@ constexpr std::size_t kMaxPageBytes = 256u << 20;
 constexpr int kTextNoPage = RES_TEXT(40620);
 constexpr int kTextUnheld = RES_TEXT(40306);
 
-// The conversion under way, if any.
-std::optional<ConvRec> g_conv;
+// Files a save as HTML for a temporary view made, deleted when the view
+// goes.
 std::vector<std::string> g_createdFiles;
-
-// Ends the conversion (and wipes the password it held) however the caller
-// leaves.
-struct ConversionScope {
-    ConversionScope() { g_conv.emplace(); }
-    ~ConversionScope() { g_conv.reset(); }
-    ConversionScope(const ConversionScope&) = delete;
-    ConversionScope& operator=(const ConversionScope&) = delete;
-};
 
 std::string extensionOf(const std::string& path) {
     const std::string leaf = Path_Leaf(path);
@@ -65,8 +56,7 @@ std::string fullPath(const std::string& path) {
 }
 
 // Step one of every conversion: is this a page?
-bool recognise(const std::string& path) {
-    ConvRec& r = *g_conv;
+bool recognise(ConvRec& r, const std::string& path) {
     r.source = fullPath(path);
     const int fd = L20_FileOpen(path.c_str(), kFileRead);
     if (fd < 0) return false;
@@ -116,8 +106,7 @@ HtmlReadOptions readOptions(const ConvRec& r) {
 }
 
 // Step two: the page as markup.
-bool convert(std::string* markup) {
-    ConvRec& r = *g_conv;
+bool convert(ConvRec& r, std::string* markup) {
     std::string bytes;
     if (const int failure = File_ReadAll(r.source, bytes); failure != 0) {
         L20_SetErrorStr(failure == ENOENT ? kErrNoSuchFile : Err_FromErrno(failure), r.source);
@@ -138,34 +127,36 @@ bool convert(std::string* markup) {
     return !markup->empty();
 }
 
-void raiseFailed() {
+void raiseFailed(const ConvRec& r) {
     if (L20_GetError() != 0) return;
-    L20_SetErrorText(DocFile_FormatText(kTextNoPage, "%s could not be read as a web page.",
-                                        {g_conv ? g_conv->message : std::string()}));
+    L20_SetErrorText(
+        DocFile_FormatText(kTextNoPage, "%s could not be read as a web page.", {r.message}));
 }
 
 }  // namespace
 
 int Conv_Detect(const std::string& path, std::string* description, int* kind) {
-    ConversionScope conversion;
-    if (!recognise(path)) return 0;
-    if (description) *description = g_conv->tag;
-    if (kind) *kind = g_conv->format;
+    ConvRec conversion;
+    if (!recognise(conversion, path)) return 0;
+    if (description) *description = conversion.tag;
+    if (kind) *kind = conversion.format;
     return 1;
 }
 
 int Conv_ImportFile(const std::string& path, int format, std::int32_t loadFlags) {
-    ConversionScope conversion;
-    if (!recognise(path) || g_conv->format != format) {
-        g_conv->message = path;
-        raiseFailed();
+    // The conversion's record is its own; its password is wiped when it goes.
+    ConvRec conversion;
+    if (!recognise(conversion, path) || conversion.format != format) {
+        conversion.message = path;
+        raiseFailed(conversion);
         return 0;
     }
     // A protected file asks for its password; pages never are.
-    if (g_conv->protectedFile && !g_fileQuestions->askPassword(path, g_conv->password)) return 0;
+    if (conversion.protectedFile && !g_fileQuestions->askPassword(path, conversion.password))
+        return 0;
     std::string markup;
-    if (!convert(&markup)) {
-        raiseFailed();
+    if (!convert(conversion, &markup)) {
+        raiseFailed(conversion);
         return 0;
     }
     JmlReadRequest request;
@@ -175,7 +166,7 @@ int Conv_ImportFile(const std::string& path, int format, std::int32_t loadFlags)
     if (!Jml_ReadDocument(request)) return 0;
     // Characters this program cannot keep are said once the text is in, as
     // a text file's are.
-    if (const std::size_t unheld = g_conv->unheld; unheld > 0) {
+    if (const std::size_t unheld = conversion.unheld; unheld > 0) {
         std::string text = Model_Text(kTextUnheld,
                                       "%s holds %d characters that this program cannot keep; "
                                       "each is shown as \xE3\x80\x93.");
@@ -188,49 +179,47 @@ int Conv_ImportFile(const std::string& path, int format, std::int32_t loadFlags)
     return 1;
 }
 
-void Conv_SetHtmlCode(int code) {
-    if (!g_conv) return;
-    g_conv->htmlCode = code;
-    g_conv->htmlCodeChosen = true;
+void Conv_SetHtmlCode(ConvRec& conversion, int code) {
+    conversion.htmlCode = code;
+    conversion.htmlCodeChosen = true;
 }
 
-int Conv_SetHtmlCodeByTag(const std::string& tag) {
-    if (!g_conv) return 0;
+int Conv_SetHtmlCodeByTag(ConvRec& conversion, const std::string& tag) {
     std::string t = tag;
     std::transform(t.begin(), t.end(), t.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     static constexpr std::pair<const char*, int> kCodes[] = {
         {"HTM/KS", 1}, {"HTM/JIS", 5}, {"HTM/SJIS", 6}, {"HTM/GB", 8}, {"HTM/BF", 9}};
     for (const auto& [name, code] : kCodes)
-        if (t == name) Conv_SetHtmlCode(code);
+        if (t == name) Conv_SetHtmlCode(conversion, code);
     return 1;
 }
 
-void Conv_SetOption(int value) {
-    if (g_conv) g_conv->option = value;
+void Conv_SetOption(ConvRec& conversion, int value) {
+    conversion.option = value;
 }
 
 int TextFile_HtmlImportText(const std::string& path, const std::string& output,
                             const std::string* basePath, int* value,
                             const std::map<std::string, std::string>* fetched) {
-    ConversionScope conversion;
-    if (!recognise(path)) {
+    ConvRec conversion;
+    if (!recognise(conversion, path)) {
         if (value) *value = 1;
         return 0;
     }
-    if (basePath) g_conv->basePath = *basePath;
-    g_conv->fetched = fetched;
-    g_conv->output = fullPath(output);
+    if (basePath) conversion.basePath = *basePath;
+    conversion.fetched = fetched;
+    conversion.output = fullPath(output);
     std::string markup;
-    if (!convert(&markup)) {
-        raiseFailed();
+    if (!convert(conversion, &markup)) {
+        raiseFailed(conversion);
         return 0;
     }
-    if (File_ReplaceContents(g_conv->output, markup, 0644) != 0) {
-        L20_SetErrorStr(kErrNotWritable, g_conv->output);
+    if (File_ReplaceContents(conversion.output, markup, 0644) != 0) {
+        L20_SetErrorStr(kErrNotWritable, conversion.output);
         return 0;
     }
-    if (value) *value = g_conv->answer;
+    if (value) *value = conversion.answer;
     return 1;
 }
 

@@ -9,9 +9,9 @@
 
 #include "platform/password_text.h"
 
-// The request a conversion carries (one at a time, made when a conversion
-// starts and dropped when it ends). The converter is part of the program:
-// nothing is loaded from a search path.
+// The request a conversion carries: each conversion makes its own and
+// passes it down, and it goes (its password wiped) when the conversion ends. The converter is part
+// of the program: nothing is loaded from a search path.
 struct ConvRec {
     int format = 0;          // answered by recognition: 2 a web page
     bool protectedFile = false;  // answered by recognition
@@ -36,12 +36,12 @@ int Conv_Detect(const std::string& path, std::string* description, int* kind);
 // Converts a recognised file and reads the result into the current
 // document (load flags as DocFile_Load takes them). 1, or 0 with the error.
 int Conv_ImportFile(const std::string& path, int format, std::int32_t loadFlags);
-// The code of the page text of the conversion under way, by number or by
-// tag ("HTM/KS" 1, "HTM/JIS" 5, "HTM/SJIS" 6, "HTM/GB" 8, "HTM/BF" 9); the
-// tag form answers 0 when no conversion is under way.
-void Conv_SetHtmlCode(int code);
-int Conv_SetHtmlCodeByTag(const std::string& tag);
-void Conv_SetOption(int value);
+// The code of a conversion's page text, by number or by tag ("HTM/KS" 1,
+// "HTM/JIS" 5, "HTM/SJIS" 6, "HTM/GB" 8, "HTM/BF" 9); a tag of no code
+// leaves the conversion's own.
+void Conv_SetHtmlCode(ConvRec& conversion, int code);
+int Conv_SetHtmlCodeByTag(ConvRec& conversion, const std::string& tag);
+void Conv_SetOption(ConvRec& conversion, int value);
 // The web-page opener's conversion of a downloaded page into a markup file
 // at `output`; names in the page are found under `basePath` when given.
 // `value` gets 1 when the page was not recognised. Pictures in `fetched`

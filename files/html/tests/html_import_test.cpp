@@ -274,8 +274,11 @@ TEST_F(HtmlImportTest, RecognitionAndTheWebPageOpenersConversion) {
     EXPECT_NE(markup.find("NAME=\"" + base + "p.png\""), std::string::npos) << markup;
     EXPECT_EQ(TextFile_HtmlImportText(file("d.txt"), file("no.jml"), nullptr, &value), 0);
     EXPECT_EQ(value, 1);
-    // No conversion is under way once they end.
-    EXPECT_EQ(Conv_SetHtmlCodeByTag("HTM/JIS"), 0);
+    // A code chosen by its tag is the conversion's own.
+    ConvRec conversion;
+    EXPECT_EQ(Conv_SetHtmlCodeByTag(conversion, "HTM/JIS"), 1);
+    EXPECT_EQ(conversion.htmlCode, 5);
+    EXPECT_TRUE(conversion.htmlCodeChosen);
 }
 
 // The open dialog's text kind opens a page as the text it is, its tags as
