@@ -172,6 +172,9 @@ void actPrinterSetup() {
 
 // Action 277: the list lives as long as the program.
 void actMultiDocPrint() {
+    // The files print in documents of their own for their turn; the
+    // current document stays current throughout.
+    Document* const doc = g_curDoc;
     if (!g_multiList) {
         g_multiList = std::make_unique<MultiPrintRecord>();
         std::memset(g_multiList.get(), 0, sizeof(MultiPrintRecord));
@@ -183,8 +186,8 @@ void actMultiDocPrint() {
             g_multiList->entries[g_multiList->count++] = given->entries[i];
         }
     }
-    Cmd_SetResult(Print_MultiDocRounds(g_curDoc, g_multiList.get(), [](MultiPrintRecord* list) {
-        return DlgMultiPrint_Run(g_curDoc, list);
+    Cmd_SetResult(Print_MultiDocRounds(doc, g_multiList.get(), [doc](MultiPrintRecord* list) {
+        return DlgMultiPrint_Run(doc, list);
     }));
 }
 
