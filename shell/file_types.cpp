@@ -133,11 +133,13 @@ std::string App_TemplateEntry(const std::string& programPath) {
     // A template opened from the desktop starts a new document from it
     // (/t), as the template gallery does, rather than opening the template
     // itself for editing; it prints as any document. Hidden from the
-    // desktop's menus: it is the program's own entry for one type.
+    // desktop's menus: it is the program's own entry for one type, named
+    // apart from the main entry, which "open with" offers for templates too.
     const std::string exec = execArgument(programPath);
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=jwdw\n"
+           "Name=jwdw (new document)\n"
+           "Name[ko]=jwdw (새 문서)\n"
            "GenericName=Word Processor\n"
            "GenericName[ko]=문서 편집기\n"
            "Comment=A new document from the template\n"
