@@ -11,6 +11,7 @@
 #include "commands/dispatcher.h"
 #include "model/action_phase.h"
 #include "model/controls.h"
+#include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_style.h"
@@ -578,6 +579,11 @@ void actModify() {
         // An object of another kind at the caret stops the action as a
         // cancelled dialog would; none at all is a failure.
         Cmd_SetResult(obj ? 2 : 0);
+        return;
+    }
+    // With several objects selected the caret's one is not the one meant.
+    if (Block_ObjFirstSelected() && !Block_ObjOnlySelected()) {
+        Cmd_SetResult(0);
         return;
     }
     auto* rec = static_cast<ObjDlgData*>(Cmd_GetParam());

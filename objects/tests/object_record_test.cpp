@@ -16,6 +16,7 @@
 #include "model/layout_link.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/object_selection.h"
 #include "model/scrap.h"
 #include "model/subtext.h"
 #include "objects/drawing/box_insert.h"
@@ -580,6 +581,20 @@ TEST_F(ObjectRecordTest, TheModifyActionsApplyAGivenRecordToTheObjectAtTheCaret)
     const std::uint32_t bits = Cmd_SetEnableBits(267, 0);
     EXPECT_EQ(run(267, kPhasePerform, &rec), 2);
     Cmd_SetEnableBits(267, bits);
+    // With several objects selected the table at the caret is not changed.
+    ObjDlgData other;
+    Ctrl_ObjDialogInit(&other, kObjTextBox, 1);
+    Caret_DoSetPos(head, head->length - 1);
+    FloatObj* box = made(&other, kObjTextBox);
+    ASSERT_NE(box, nullptr);
+    Caret_DoSetPos(head, 0);
+    Block_ObjSelect(table);
+    Block_ObjSelect(box);
+    const std::int32_t wide = table->geom.innerWidth;
+    rec.innerWidth = wide / 2;
+    EXPECT_EQ(run(266, kPhasePerform, &rec), 0);
+    EXPECT_EQ(table->geom.innerWidth, wide);
+    Block_ObjDeselectAll();
     // Asked to go on into the table, the change enters its first cell.
     rec.createMode = kCreateEnterText;
     ASSERT_EQ(run(266, kPhasePerform, &rec), 1);
