@@ -125,13 +125,16 @@ void setCaretShape(const CharShape& s) {
 void stepAtCaret(int action, bool on) {
     CharShape s = caretShape();
     stepShape(s, action, on);
-    setCaretShape(s);
     Paragraph* para = g_caret->para;
-    if (!Cmd_AtParaEnd(Cmd_CaretPos())) return;
-    const std::int32_t mark =
-        Cmd_CharShapeStepApply(Para_CharShapeAt(para, g_caret->index), action, on);
-    if (mark >= 0 && Para_SetCharShapeAt(para, g_caret->index, mark))
-        LayoutText_ReflowPara(para, g_caret->line);
+    if (Cmd_AtParaEnd(Cmd_CaretPos())) {
+        const std::int32_t mark =
+            Cmd_CharShapeStepApply(Para_CharShapeAt(para, g_caret->index), action, on);
+        if (mark >= 0 && Para_SetCharShapeAt(para, g_caret->index, mark))
+            LayoutText_ReflowPara(para, g_caret->line);
+    }
+    // After the reflow, which places the caret again and reads the shape of
+    // the character before it: set before, the step was lost.
+    setCaretShape(s);
 }
 
 void actCharStep() {

@@ -243,6 +243,31 @@ TEST_F(ToolbarCombosTest, TheCombosAndButtonsFollowTheCaretIntoBoldLargeTextOfAn
     EXPECT_EQ(combo(kCmdSizeCombo, 2).text, "10");
 }
 
+// Bold switched on and off at the end of a paragraph after bold text: every
+// switch holds (the paragraph mark's change laid the line out again, which
+// read the bold letter's shape back into the caret), and the button and
+// the next letter follow it.
+TEST_F(ToolbarCombosTest, EveryBoldSwitchAtTheParagraphEndHolds) {
+    typeLetters("xx");
+    Cmd_Execute(128, kRunWithDialog, nullptr, 0);
+    typeLetters("ww");
+    press(VK_END);
+    bool bold = true;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        Cmd_Execute(128, kRunWithDialog, nullptr, 0);
+        idleUntilQuiet();
+        bold = !bold;
+        EXPECT_EQ(checked(formatBar(0), 13032), bold);
+        EXPECT_EQ(
+            (caretRecord().attrValue[std::countr_zero(static_cast<unsigned>(kAttrBold))] != 0),
+            bold);
+    }
+    typeLetters("z");
+    Paragraph* p = g_caret->para;
+    EXPECT_EQ((Para_GetCharShape(p, p->length - 2)->attrs & kAttrBold) != 0, bold);
+}
+
 // ---- Choosing -------------------------------------------------------------------------------
 
 TEST_F(ToolbarCombosTest, TwentyFromTheSizeComboResizesTheBlockAndOtherOpensTheDialog) {
