@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/block_range.h"
 #include "model/marks/field_pairs.h"
 #include "model/tests/model_fixture.h"
 #include "platform/charcode/code_library.h"
@@ -246,6 +247,30 @@ TEST_F(TextEditTest, ComparingPositionsGivesTheIndexDifferenceInOneParagraph) {
     EXPECT_EQ(Text_ComparePos(body(), 5, nth(1), 0), -1);
     EXPECT_EQ(Text_ComparePos(nth(1), 0, body(), 5), 1);
     EXPECT_EQ(Text_ComparePosRec({nth(1), 0}, {nth(1), 0}), 0);
+}
+
+// A block's range comes in text order, and it is the block of the document
+// asked about, whichever document is current.
+TEST_F(TextEditTest, ABlockRangeIsInTextOrderAndOfTheDocumentAskedAbout) {
+    setBody({"first", "second"});
+    selectBlock(nth(1), 3, body(), 2);  // marked backwards
+    TextPos from, to;
+    ASSERT_TRUE(Block_Range(doc_->block, &from, &to));
+    EXPECT_EQ(from.para, body());
+    EXPECT_EQ(from.index, 2);
+    EXPECT_EQ(to.para, nth(1));
+    EXPECT_EQ(to.index, 3);
+    TextPos currentFrom, currentTo;
+    ASSERT_TRUE(Doc_BlockRange(&currentFrom, &currentTo));
+    EXPECT_EQ(currentFrom.index, from.index);
+    EXPECT_EQ(currentTo.index, to.index);
+    // Another document has no block of its own while this one has.
+    const Document* other = extraDoc();
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(Block_Range(other->block, &from, &to));
+    // Only the bits above the kind: no block.
+    g_block->mode = kBlockCaretVisible;
+    EXPECT_FALSE(Block_Range(doc_->block, &from, &to));
 }
 
 TEST_F(TextEditTest, DeletingOnlyAFieldEndAlsoDeletesItsBegin) {
