@@ -93,16 +93,25 @@ TEST_F(ToolbarTest, ToggledFromEachStateABarGoesWhereTheTableSays) {
 
 TEST_F(ToolbarTest, HidingADockedBarTakesItsCopyOutOfEveryWindow) {
     openDocument();
+    DocWndRec& other = record();
+    openDocument();
+    ASSERT_NE(&other, &record());
     ASSERT_EQ(Toolbar_State(Bar::Table).state & kBarDocked, kBarDocked);
     const RECT before = rectOf(record().tableBar);
     ASSERT_GT(before.bottom - before.top, 0);
+    ASSERT_GT(rectOf(other.tableBar).bottom - rectOf(other.tableBar).top, 0);
     const RECT editBefore = rectOf(record().edit);
+    const RECT otherEditBefore = rectOf(other.edit);
     Toolbar_ToggleBar(Bar::Table);
-    const RECT after = rectOf(record().tableBar);
-    EXPECT_EQ(after.bottom - after.top, 0);
+    for (DocWndRec* rec : {&record(), &other}) {
+        const RECT after = rectOf(rec->tableBar);
+        EXPECT_EQ(after.bottom - after.top, 0);
+    }
     EXPECT_LT(rectOf(record().edit).top, editBefore.top);
+    EXPECT_LT(rectOf(other.edit).top, otherEditBefore.top);
     Toolbar_ToggleBar(Bar::Table);
     EXPECT_EQ(rectOf(record().edit).top, editBefore.top);
+    EXPECT_EQ(rectOf(other.edit).top, otherEditBefore.top);
 }
 
 TEST_F(ToolbarTest, CopiesThatShareAChildIdAreKnownByTheirHandle) {
