@@ -38,6 +38,7 @@
 #include "objects/tables/table_editing.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/ui/key_grab.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menus/menu.h"
 #include "platform/ui/toolbar.h"
@@ -801,6 +802,33 @@ TEST_F(ToolbarPickersTest, TheBulletPickerShowsTheShippedPicturesAndAnEmptyCellC
     clickAt(picker, 4 + 4 * 36 + 10, 4 + 2 * 36 + 10);  // the last cell, empty
     EXPECT_FALSE(IsWindow(picker));
     EXPECT_EQ(Ui_ToolbarOpenDropDown(Toolbar_GetBar(kKindInternet, 0)), -1);
+}
+
+// The bars' pickers take the keys while they are open (the document window
+// keeping its focus) and give them back when they close; the colour picker
+// of a dialog's colour button leaves them to its dialog.
+TEST_F(ToolbarPickersTest, TheBarsPickersHoldTheKeysWhileOpen) {
+    struct Opened {
+        int kind, id;
+        const char* className;
+    };
+    for (const Opened& o : {Opened{kKindInternet, 20370, "PopupSelectBulletTemplate"},
+                            Opened{kKindDrawing, 20213, "PopupSelectColor"},
+                            Opened{kKindFormatting, 20335, "FontColorSelect"}}) {
+        SCOPED_TRACE(o.className);
+        HWND picker = openPicker(o.kind, o.id, o.className);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(Ui_KeyGrab(), picker);
+        SendMessage(picker, WM_KEYDOWN, VK_ESCAPE, 0);
+        pumpMessages();
+        EXPECT_FALSE(IsWindow(picker)) << "Escape left it open";
+        EXPECT_EQ(Ui_KeyGrab(), nullptr);
+    }
+    HWND owner = Toolbar_GetBar(kKindFormatting, 0);
+    HWND dialogs = Picker_CreateColorPopup(owner, owner, 0, 0, 0);
+    ASSERT_NE(dialogs, nullptr);
+    EXPECT_EQ(Ui_KeyGrab(), nullptr);
+    DestroyWindow(dialogs);
 }
 
 // The bullet and line pickers name their pictures in the interface
