@@ -314,22 +314,79 @@ class Drawer {
         glyphs({{glyph, 0, false}}, x0 + (x1 - x0 - w) / 2, y, s, kStretchedRatio);
     }
 
+    // Steps through a list that takes room but shows nothing (PHANTOM's):
+    // a SCALE or style switch in it still holds for what follows, as it
+    // did when the list was laid out.
+    void passOver(std::uint16_t first) {
+        for (std::uint16_t n = first; n != 0; n = at(n).next) {
+            run_.apply(at(n));
+            passOver(at(n).child);
+            passOver(at(n).upper);
+            passOver(at(n).lower);
+        }
+    }
+
+    void delimiter(HChar code, std::int32_t x, std::int32_t w, std::int32_t y, const EqnNode& node,
+                   std::int32_t s, std::int32_t top);
+    bool glyphDelimiter(HChar code, std::int32_t x, std::int32_t w, std::int32_t y,
+                        const EqnNode& node, std::int32_t s);
     void drawNode(std::uint16_t n, std::int32_t x, std::int32_t y);
     void drawPile(const EqnNode& node, std::int32_t x, std::int32_t y);
     void drawAccent(const EqnNode& node, std::int32_t x, std::int32_t y, std::int32_t s);
     void drawRoot(const EqnNode& node, std::int32_t x, std::int32_t y, std::int32_t s);
 };
 
+// A delimiter shorter than three sizes (five for a brace) is the face's
+// own glyph, scaled to the height it spans and kept to its measured width:
+// a figure a few pixels wide shows no curve and reads as a bar. Taller
+// ones, and signs the face lacks, are figures.
+bool Drawer::glyphDelimiter(HChar code, std::int32_t x, std::int32_t w, std::int32_t y,
+                            const EqnNode& node, std::int32_t s) {
+    switch (code) {
+        case '(':
+        case ')':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '|':
+        case 0x2016:
+            break;
+        default:
+            return false;
+    }
+    const HChar drawn = Eqn_DrawableCode(code);
+    if (drawn == 0) return false;
+    const std::int32_t height = u(node.ascent - node.descent);
+    const bool brace = code == '{' || code == '}';
+    if (height >= (brace ? 5 : 3) * s) return false;
+    std::int32_t size = s;
+    int ratio = 100;
+    std::int32_t baseline = y;
+    if (height > s) {
+        size = pct(height, 95);
+        ratio = std::max<int>(static_cast<int>(std::int64_t{100} * s / size), 1);
+        baseline = y - pct(u(node.descent), 70);
+    }
+    const std::int32_t gw = run_.glyphWidth(drawn, s, false);
+    glyphs({{drawn, 0, false}}, x + (w - gw) / 2, baseline, size, ratio);
+    return true;
+}
+
+void Drawer::delimiter(HChar code, std::int32_t x, std::int32_t w, std::int32_t y,
+                       const EqnNode& node, std::int32_t s, std::int32_t top) {
+    if (glyphDelimiter(code, x, w, y, node, s)) return;
+    figures_.delimiter(code, x, w, top, y - u(node.descent), s);
+}
+
 void Drawer::drawPile(const EqnNode& node, std::int32_t x, std::int32_t y) {
     const std::int32_t s = run_.sizeUnits(node);
     const std::int32_t top = y - u(node.ascent);
-    const std::int32_t bottom = y - u(node.descent);
-    if (node.type == kNodeCases)
-        figures_.delimiter('{', x, run_.delimiterWidth('{', s), top, bottom, s);
+    if (node.type == kNodeCases) delimiter('{', x, run_.delimiterWidth('{', s), y, node, s, top);
     if (node.type == kNodeMatrix && node.glyph[0] != 0) {
-        figures_.delimiter(node.glyph[0], x, run_.delimiterWidth(node.glyph[0], s), top, bottom, s);
+        delimiter(node.glyph[0], x, run_.delimiterWidth(node.glyph[0], s), y, node, s, top);
         const std::int32_t rw = run_.delimiterWidth(node.glyph[1], s);
-        figures_.delimiter(node.glyph[1], x + bodyWidth(node) - rw, rw, top, bottom, s);
+        delimiter(node.glyph[1], x + bodyWidth(node) - rw, rw, y, node, s, top);
     }
     for (std::uint16_t r = node.child; r != 0; r = at(r).next) {
         const EqnNode& row = at(r);
@@ -479,8 +536,10 @@ void Drawer::drawNode(std::uint16_t n, std::int32_t x, std::int32_t y) {
                               node.glyph[0] == kGlyphContour);
             break;
         case kNodeAccent:
+            drawAccent(node, x, y, s);
+            break;
         case kNodePhantom:
-            if (node.type == kNodeAccent) drawAccent(node, x, y, s);
+            passOver(node.child);
             break;
         case kNodeOver:
         case kNodeAtop:
@@ -495,9 +554,8 @@ void Drawer::drawNode(std::uint16_t n, std::int32_t x, std::int32_t y) {
             if (node.type == kNodeBinom) {
                 const std::int32_t pw = run_.delimiterWidth('(', s);
                 const std::int32_t top = y - u(node.ascent);
-                const std::int32_t bottom = y - u(node.descent);
-                figures_.delimiter(node.glyph[0], x, pw, top, bottom, s);
-                figures_.delimiter(node.glyph[1], x + node.width - pw, pw, top, bottom, s);
+                delimiter(node.glyph[0], x, pw, y, node, s, top);
+                delimiter(node.glyph[1], x + node.width - pw, pw, y, node, s, top);
             }
             break;
         }
@@ -521,8 +579,8 @@ void Drawer::drawNode(std::uint16_t n, std::int32_t x, std::int32_t y) {
         case kNodeRight:
         case kNodeBigg:
             if (node.glyph[0] != 0)
-                figures_.delimiter(node.glyph[0], x, run_.delimiterWidth(node.glyph[0], s),
-                                   y - u(node.ascent) + s / 10, y - u(node.descent), s);
+                delimiter(node.glyph[0], x, run_.delimiterWidth(node.glyph[0], s), y, node, s,
+                          y - u(node.ascent) + s / 10);
             break;
         case kNodeRoot:
             drawRoot(node, x, y, s);

@@ -18,6 +18,10 @@ constexpr int kSpacing[8][8] = {
     {3, 3, 0, 3, 3, 3, 3, 3}, {3, 3, 4, 5, 3, 2, 3, 3},
 };
 
+bool isLimWord(const EqnNode& n) {
+    return n.glyph[0] == kGlyphLim || n.glyph[0] == kGlyphCapLim;
+}
+
 bool isAsciiLetter(HChar c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -398,8 +402,13 @@ int Layouter::measureBody(std::uint16_t n) {
     run_.apply(node);
     const int s = run_.effective(node);
     switch (node.type) {
-        case kNodeText:
         case kNodeBigOp:
+            // A sign drawn at 125 % is as tall as that, so that its upper
+            // limit stands clear of it; the words "lim" are text.
+            node.ascent = isLimWord(node) ? s : pct(s, 125);
+            node.descent = 0;
+            break;
+        case kNodeText:
         case kNodeNot:
         case kNodeLeft:
         case kNodeRight:

@@ -133,11 +133,11 @@ TEST_F(EqnLayoutTest, AClosingDelimiterKeepsItsRunsHeightAndItsScriptsStandAbove
     EXPECT_EQ(node(bigg.upper).shiftY + node(bigg.upper).descent, 155);
 }
 
-// The figures of an item (a matrix's closing delimiter) end where the item
-// ends, before its scripts.
+// The figures of an item (a matrix's closing delimiter, tall enough to be
+// a figure) end where the item ends, before its scripts.
 TEST_F(EqnLayoutTest, AnItemsFiguresStopWhereItsScriptsStart) {
-    for (const char* script :
-         {"PMATRIX{a&b#c&d}^T", "BMATRIX{a&b#c&d}^T", "DMATRIX{a&b#c&d}_{ij}"}) {
+    for (const char* script : {"PMATRIX{a&b#c&d#e&f#g&h}^T", "BMATRIX{a&b#c&d#e&f#g&h}^T",
+                               "DMATRIX{a&b#c&d#e&f#g&h}_{ij}"}) {
         SCOPED_TRACE(script);
         const EqnNode& it = layout(script);
         const std::uint16_t part = it.upper != 0 ? it.upper : it.lower;
@@ -272,9 +272,14 @@ TEST_F(EqnLayoutTest, BigOperatorLimitsAreCentredAndARootAddsHalfASize) {
     const EqnNode& from = node(sum.lower);
     EXPECT_EQ(sum.width, std::max(from.width, sum.width));
     EXPECT_EQ(from.shiftX, (sum.width - from.width) / 2);
-    // The upper limit stands on the operator, the lower hangs below it.
-    EXPECT_EQ(node(sum.upper).shiftY + node(sum.upper).descent, 100);
+    // The upper limit stands on the operator, which is drawn at 125 % and
+    // is as tall as that; the lower limit hangs below it.
+    EXPECT_EQ(sum.ascent, 125 + 64);
+    EXPECT_EQ(node(sum.upper).shiftY + node(sum.upper).descent, 125);
     EXPECT_EQ(node(sum.lower).shiftY + node(sum.lower).ascent, 0);
+    // "lim" is a word drawn at the size of the text.
+    EXPECT_EQ(node(layout("lim from {n} x").lower).shiftY, -64);
+    EXPECT_EQ(layout("lim x").ascent, 100);
     const EqnNode& root = layout("sqrt x");
     // The radicand is a list: its first item takes the opening space.
     EXPECT_EQ(root.width, 4 * 500 / 18 + 500 + kSize / 2);
@@ -286,6 +291,87 @@ TEST_F(EqnLayoutTest, ScaleSetsTheSizeOfWhatFollows) {
     EXPECT_EQ(item(1).width, 250);
     layout("SCALE 150 x");
     EXPECT_EQ(item(1).width, 500);
+}
+
+// PHANTOM takes the room of its content and draws none of it; a SCALE
+// inside it holds for what follows in the drawing as in the layout.
+TEST_F(EqnLayoutTest, APhantomDrawsNothingAndItsScaleHoldsForWhatFollows) {
+    layout("PHANTOM {SCALE 50 xx} y");
+    const EqnNode& y = item(1);
+    EXPECT_EQ(y.width, 250);
+    HDC rec = L20_DcCreateRecording(400, 400, 1800);
+    Eqn_Draw(rec, pool_, base_, 0, 0);
+    std::string fonts;
+    std::vector<std::string> drawn;
+    for (const std::string& line : L20_DcLog(rec)) {
+        if (line.rfind("SetFonts", 0) == 0) fonts = line;
+        if (line.rfind("TextOut", 0) != 0) continue;
+        std::istringstream in(line);
+        std::string call;
+        std::int32_t baseline = 0, x = 0;
+        in >> call >> baseline >> x;
+        drawn.push_back(line.substr(line.find('"')));
+        std::istringstream size(fonts);
+        std::int32_t points = 0;
+        size >> call >> points;
+        EXPECT_EQ(points, kSize / 2) << line;
+        EXPECT_EQ(x, pool_[pool_[pool_.root].child].shiftX + y.shiftX) << line;
+    }
+    L20_DcDestroy(rec);
+    EXPECT_EQ(drawn, std::vector<std::string>{"\"y\""});
+}
+
+// Delimiters shorter than three sizes (a brace five) are the face's glyph,
+// scaled to their height and kept to their width; taller ones are figures.
+TEST_F(EqnLayoutTest, ShortDelimitersAreGlyphsAndTallOnesFigures) {
+    struct Case {
+        const char* script;
+        const char* glyph;  // the delimiter drawn as text, or "" for a figure
+        int size;           // the size it is drawn at; 0: by the item's height
+    };
+    const int fraction = (155 + 59) * kSize / 100 * 95 / 100;
+    for (const Case& c :
+         {Case{"LEFT ( x RIGHT )", "(", kSize}, Case{"LEFT ( x RIGHT )", ")", kSize},
+          Case{"LEFT ( a over b RIGHT )", "(", fraction},
+          Case{"LEFT { a over b RIGHT }", "{", fraction}, Case{"LEFT | x RIGHT |", "|", kSize},
+          Case{"BINOM a b", "(", fraction}, Case{"PMATRIX{a&b#c&d}", ")", 0},
+          Case{"cases{a#b}", "{", 0}, Case{"LEFT ( pile{a#b#c#d} RIGHT )", "", 0},
+          Case{"LEFT [ pile{a#b#c#d} RIGHT ]", "", 0}}) {
+        SCOPED_TRACE(c.script);
+        const EqnNode& first = layout(c.script);
+        HDC rec = L20_DcCreateRecording(400, 400, 1800);
+        Eqn_Draw(rec, pool_, base_, 0, 0);
+        std::string fonts;
+        std::string asText;
+        bool figure = false;
+        for (const std::string& line : L20_DcLog(rec)) {
+            if (line.rfind("SetFonts", 0) == 0) fonts = line;
+            if (line.rfind("Polygon", 0) == 0 || line.rfind("Bezier", 0) == 0 ||
+                (line.rfind("FillRect", 0) == 0 && *c.glyph == 0))
+                figure = true;
+            if (*c.glyph != 0 && line.rfind("TextOut", 0) == 0 &&
+                line.find(std::string("\"") + c.glyph + "\"") != std::string::npos)
+                asText = fonts;
+        }
+        L20_DcDestroy(rec);
+        if (*c.glyph == 0) {
+            EXPECT_TRUE(figure);
+            continue;
+        }
+        EXPECT_FALSE(figure);
+        ASSERT_FALSE(asText.empty());
+        std::istringstream in(asText);
+        std::string call;
+        int size = 0, attrs = 0;
+        in >> call >> size >> attrs;
+        const int want =
+            c.size != 0 ? c.size : (first.ascent - first.descent) * kSize / 100 * 95 / 100;
+        const int wantSize = want <= kSize ? kSize : want;
+        EXPECT_EQ(size, wantSize);
+        // Kept to the width of the glyph at the text's size.
+        const std::string ratio = "/" + std::to_string(100 * kSize / wantSize);
+        EXPECT_NE(asText.find(ratio), std::string::npos) << asText;
+    }
 }
 
 TEST_F(EqnLayoutTest, FormattedEquationsAreKeptPerScriptAndShape) {
@@ -311,8 +397,7 @@ TEST_F(EqnLayoutTest, FormattedEquationsAreKeptPerScriptAndShape) {
 TEST(EqnSymbols, EveryGreekLetterIsDrawnWithACharacterOfTheCode) {
     std::string missing;
     for (const EqnKeyword& k : g_eqnKeywords) {
-        if ((k.cls != kEqnSymbol && k.cls != kEqnSymbolExact) || k.code < 0x0370 ||
-            k.code > 0x03FF)
+        if ((k.cls != kEqnSymbol && k.cls != kEqnSymbolExact) || k.code < 0x0370 || k.code > 0x03FF)
             continue;
         const HChar drawn = Eqn_DrawableCode(k.code);
         if (drawn == 0 || drawn == kInternalReplacement) missing += std::string(k.name) + " ";

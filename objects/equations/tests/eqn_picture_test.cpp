@@ -108,6 +108,48 @@ TEST(EqnPictureTest, TheSamePageInAPdfFileReadsBackAsThePicture) {
     EXPECT_LE(cmp.differing, 4);
 }
 
+// The pixels of one equation drawn alone in the page's faces.
+std::vector<std::uint32_t> pixelsOf(const char* script, int* width) {
+    constexpr int kSide = 120;
+    HDC image = L20_DcCreateMem(kSide, kSide, kDpi);
+    EXPECT_NE(image, nullptr);
+    const CharShape base = pageShape();
+    const EqnFormatted eq = Eqn_FormatScript(h(script), base);
+    EXPECT_EQ(eq.error, 0) << script;
+    Eqn_DrawFormatted(image, eq, base, 180, 180);
+    std::vector<std::uint32_t> pixels;
+    int w = 0, hgt = 0;
+    EXPECT_EQ(L20_DcReadPixels(image, &pixels, &w, &hgt), 1);
+    L20_DcDestroy(image);
+    *width = w;
+    return pixels;
+}
+
+// The upper limit of a big operator, whose sign is drawn larger than the
+// text, stands clear of the sign: rows of paper lie between their inks.
+// PHANTOM leaves the limit's room and draws none of it.
+TEST(EqnPictureTest, ABigOperatorsUpperLimitStandsClearOfItsSign) {
+    for (const char* op : {"SUM", "PROD", "BIGCUP"}) {
+        SCOPED_TRACE(op);
+        int w = 0;
+        const auto both = pixelsOf((std::string(op) + " to {n}").c_str(), &w);
+        const auto sign = pixelsOf((std::string(op) + " to {PHANTOM n}").c_str(), &w);
+        ASSERT_EQ(both.size(), sign.size());
+        int signTop = -1, limitBottom = -1;
+        for (std::size_t i = 0; i < both.size(); ++i) {
+            const int row = static_cast<int>(i) / w;
+            const bool inked = (sign[i] & 0xFFFFFF) != 0xFFFFFF;
+            if (inked && signTop < 0) signTop = row;
+            if (!inked && (both[i] & 0xFFFFFF) != 0xFFFFFF)
+                limitBottom = std::max(limitBottom, row);
+        }
+        ASSERT_GE(signTop, 0);
+        ASSERT_GE(limitBottom, 0);
+        // A tenth of the size at least: two pixels of a 19-pixel size.
+        EXPECT_GE(signTop - limitBottom - 1, (pageShape().size * kDpi + 17999) / 18000);
+    }
+}
+
 // A 24-bit BMP of 0x00RRGGBB pixels, which the drawing context reads.
 std::vector<std::byte> bmpOf(const std::vector<std::uint32_t>& pixels, int w, int hgt) {
     const int row = (w * 3 + 3) & ~3;
