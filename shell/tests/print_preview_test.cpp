@@ -10,22 +10,33 @@
 
 #include "layout/edit/caret.h"
 #include "layout/text/column_geometry.h"
+#include "layout/text/line_positions.h"
 #include "layout/text/pagination.h"
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/marks/click_here.h"
 #include "model/marks/fields.h"
+#include "model/objects/float_obj.h"
 #include "model/page_background.h"
+#include "model/page_geometry.h"
 #include "model/page_rec.h"
+#include "model/page_setup.h"
+#include "model/shape_format.h"
+#include "model/subtext.h"
 #include "model/text_edit.h"
+#include "objects/tables/table_cells.h"
+#include "objects/tables/table_dialog_link.h"
+#include "objects/tables/table_install.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/draw/print_output.h"
+#include "print/page_images.h"
 #include "print/preview/preview.h"
 #include "print/preview/preview_internal.h"
 #include "print/print_settings.h"
 #include "print/slides/presentation.h"
 #include "print/slides/slide_show.h"
+#include "shell/table_settings.h"
 #include "shell/tests/program_frame_fixture.h"
 #include "shell/tests/window_driver.h"
 
@@ -59,6 +70,89 @@ class PrintPreviewTest : public ProgramFrameTest {
         return Code_HStrToUtf8(HString(Para_Text(p), Para_Text(p) + p->length - 1));
     }
 };
+
+// The preview's document with the tables' commands, as the program has them.
+class TablePrintTest : public PrintPreviewTest {
+  protected:
+    void installParts() override { App_InstallTables(); }
+    void TearDown() override {
+        PrintPreviewTest::TearDown();
+        Tbl_Uninstall();
+    }
+};
+
+// A table as wide as the text, the text then set in two columns, runs on
+// past its column on paper as on the window: its rules reach over the gap
+// and the next column to its right end, and the next column's text stands
+// under it, not through its cells.
+TEST_F(TablePrintTest, AWideTableRunsOnOverTheNextColumnOnPaper) {
+    TableSizeRecord size{2, 4};
+    ASSERT_EQ(Cmd_Run(260, kPhasePerform, &size), 1);
+    ASSERT_EQ(Cmd_GetLastResult(), 1);
+    FloatObj* box = Tbl_Box();
+    ASSERT_NE(box, nullptr);
+    Doc_EnsureBodyText();
+    ColumnsRec columns;
+    columns.count = 2;
+    columns.gap = 567;
+    columns.given[0] = columns.given[2] = 1;
+    ASSERT_EQ(ParaShape_SetColumns(columns), 1);
+    // What follows the table goes to the next column: a text of dark letters.
+    Paragraph* last = g_docInfo->body->prev;
+    Caret_DoSetPos(last, last->length - 1);
+    ASSERT_EQ(Cmd_Run(162, kPhasePerform), 1);
+    HString text;
+    for (int i = 0; i < 20; ++i) text += u"WWWW ";
+    ASSERT_EQ(Text_InsertString(HStringView(text.data(), text.size()), 0), 1);
+    Doc_Relayout();
+    Layout_Paginate(-1, Interruptible::kNo);
+    Layout_LoadPageColumns(0);
+    const PageGeom g = *g_pageGeom;
+    ASSERT_EQ(g.columnCount, 2);
+    ASSERT_GT(box->geom.outerWidth, g.columnWidth + g.columnGap + 1500);
+    Paragraph* table = nullptr;
+    std::int32_t index = 0;
+    ASSERT_EQ(Ctrl_ObjFindAnchor(kFindInBody, box, &table, &index), 2);
+    const LineRec line = *Para_GetLine(table, Line_OfIndex(table, index));
+    const PageRec* rec = Page_GetRecord(0);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_NE(rec->columns[1].firstPara, nullptr) << "the text goes on in the next column";
+
+    constexpr int kDpi = 150;
+    const fs::path picture = fs::path(home_.path("home")) / "page.png";
+    ASSERT_EQ(Preview_RenderToFile(*g_curDoc, 0, kDpi, 100, picture.string(), 0), 1);
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_EQ(Dc_ReadPictureFile(picture.string(), &px, &w, &h), 1);
+    // Dark pixels of a rectangle of the paper, in layout units.
+    const auto dark = [&](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+        int n = 0;
+        for (int y = std::max(y1 * kDpi / 1800, 0); y < std::min(y2 * kDpi / 1800, h); ++y)
+            for (int x = std::max(x1 * kDpi / 1800, 0); x < std::min(x2 * kDpi / 1800, w); ++x) {
+                const std::uint32_t p = px[static_cast<std::size_t>(y * w + x)];
+                if ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 300) ++n;
+            }
+        return n;
+    };
+    const PageSetup& ps = g_docInfo->pageSetup;
+    const std::int32_t textX = ps[kPsLeftMargin] + ps[kPsGutter];
+    const std::int32_t bodyY = ps[kPsTopMargin] + ps[kPsHeaderHeight];
+    const std::int32_t next = textX + g.columnPitch;
+    // The table stands on its line, two rows high.
+    const std::int32_t top = bodyY + line.top + line.height - box->geom.outerHeight;
+    const std::int32_t bottom = bodyY + line.top + line.height;
+    const std::int32_t right = textX + box->geom.outerWidth;
+    // Its rules over the next column, up to its right end (within a few
+    // pixels of where the layout puts them).
+    constexpr std::int32_t kNear = 80;
+    EXPECT_GT(dark(next + 100, top - kNear, right - 100, top + kNear), 0) << "its top rule";
+    EXPECT_GT(dark(next + 100, bottom - kNear, right - 100, bottom + kNear), 0) << "its bottom";
+    EXPECT_GT(dark(right - kNear, top + 150, right + kNear, bottom - 150), 0) << "its right side";
+    // Inside its first row's cell over the next column: no letters.
+    EXPECT_EQ(dark(next + 150, top + 120, next + 1500, top + box->geom.outerHeight / 2 - 120), 0);
+    // The next column's letters stand under it.
+    EXPECT_GT(dark(next, bottom + 60, next + g.columnWidth, bottom + 1200), 100);
+}
 
 // Each look at the clock is 20 ms on: a long read listens to the user,
 // and the window shows its first page while the rest comes in.
