@@ -104,6 +104,93 @@ if(JW_SANITIZE OR JW_FUZZ)
   endif()
 endif()
 
+# Unity builds: the test build compiles a target's files eight together,
+# for parsing the headers a file includes took most of its compile (of a
+# library file's 1.5 s of processor time, 0.9 s; of a window test's 7 s,
+# 3 s), and a batch parses them once. The batches are files of our own,
+# written in the build folder, that include their sources by their names
+# from the top of the tree (not by absolute paths, as CMake's own unity
+# build would): a batch then reads the same in every checkout, and the
+# compiler cache still shares its object between them. A file that cannot
+# share a batch sets SKIP_UNITY_BUILD_INCLUSION, as it would for CMake's
+# unity build; files with compile definitions or options of their own are
+# compiled apart too. Other builds compile every file apart.
+option(JW_UNITY_BUILD "Compile the files of a target a few together" ${JW_SANITIZE})
+set(JW_UNITY_BATCH_SIZE 8)
+
+# jw_unity_build(<target>)
+# Batches the target's files once its folder's list has been read, so that
+# the properties set after the target was made count.
+function(jw_unity_build target)
+  if(NOT JW_UNITY_BUILD)
+    return()
+  endif()
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL jw_write_unity_batches [[${target}]])")
+endfunction()
+
+function(jw_write_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  set(kept "")
+  set(batch "")
+  set(count 0)
+  set(number 0)
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}")
+  foreach(source IN LISTS sources)
+    set(apart ON)
+    if(source MATCHES "\\.cpp$" AND NOT source MATCHES "\\$<")
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
+                 OUTPUT_VARIABLE path)
+      file(RELATIVE_PATH name "${PROJECT_SOURCE_DIR}" "${path}")
+      get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+      get_source_file_property(generated ${source} GENERATED)
+      get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
+      get_source_file_property(options ${source} COMPILE_OPTIONS)
+      get_source_file_property(flags ${source} COMPILE_FLAGS)
+      if(NOT name MATCHES "^\\.\\./" AND NOT skip AND NOT generated AND NOT definitions AND NOT options
+         AND NOT flags)
+        set(apart OFF)
+      endif()
+    endif()
+    if(apart)
+      list(APPEND kept "${source}")
+      continue()
+    endif()
+    string(APPEND batch "#include \"${name}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL JW_UNITY_BATCH_SIZE)
+      jw_write_if_changed("${folder}/${number}.cpp" "${batch}")
+      list(APPEND kept "${folder}/${number}.cpp")
+      math(EXPR number "${number} + 1")
+      set(batch "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    jw_write_if_changed("${folder}/${number}.cpp" "${batch}")
+    list(APPEND kept "${folder}/${number}.cpp")
+  endif()
+  # Batches left from a longer list would only mislead a reader.
+  file(GLOB written "${folder}/*.cpp")
+  foreach(file IN LISTS written)
+    if(NOT file IN_LIST kept)
+      file(REMOVE "${file}")
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+endfunction()
+
+# A batch written again unchanged would have every file in it compiled
+# again.
+function(jw_write_if_changed file text)
+  set(old "")
+  if(EXISTS "${file}")
+    file(READ "${file}" old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE "${file}" "${text}")
+  endif()
+endfunction()
+
 # jw_subsystem(<target> [SOURCES ...] [DEPENDS ...] [PRIVATE_DEPENDS ...])
 # One library per subsystem folder. Without sources it is an interface
 # library that only records where the subsystem stands in the layering.
@@ -114,6 +201,7 @@ function(jw_subsystem target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${JW_WARNINGS} ${JW_FUZZ_COVERAGE})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+    jw_unity_build(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -127,20 +215,14 @@ endfunction()
 # on its X server and window manager, so two of them share a core.
 set(JW_BUSY_TEST_SLOTS 2)
 
-# A test program's files are compiled a few together (a unity build): a
-# test file is small, and parsing the headers it includes took most of
-# its compile. Names a test file keeps to itself stay in an unnamed
-# namespace and must differ from those of the other files of its program.
-# The programs listed compile their files apart: their files' names still
-# meet (print, automation, interop), or a call in one file would find a
-# helper of another file of the batch (the dialogs' tests, where a case
-# then fails).
-set(JW_TESTS_COMPILED_APART jw_automation_tests jw_interop_tests jw_print_tests jw_dialogs_tests)
+# A test program's files are compiled eight together too (CMake's unity
+# build): a test file is small, and parsing the headers it includes took
+# most of its compile. Names a test file keeps to itself stay in an
+# unnamed namespace; a file whose names meet those of another file of its
+# program sets SKIP_UNITY_BUILD_INCLUSION.
 function(jw_test_unity_build target)
-  if(target IN_LIST JW_TESTS_COMPILED_APART)
-    return()
-  endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${JW_UNITY_BUILD}
+                                             UNITY_BUILD_BATCH_SIZE ${JW_UNITY_BATCH_SIZE})
 endfunction()
 
 # jw_tests(<target> SOURCES ... DEPENDS ... [SHARDS n] [ENVIRONMENT VAR=value...])
