@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "files/rtf/rtf.h"
@@ -22,6 +23,7 @@
 #include "model/ctrl_handle.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
+#include "model/objects/small_controls.h"
 #include "model/page_background.h"
 #include "model/page_setup.h"
 #include "model/paragraph.h"
@@ -230,6 +232,20 @@ class RtfImport final : public RtfImportHooks {
         }
         flush();
         endParagraph();
+    }
+
+    // A mail-merge field in the shape of the text around it.
+    bool insertMergeField(HStringView name) override {
+        CtrlRecord<kMergeUnits> record;
+        if (failed_ || !Ctrl_MergeRecord(name, &record)) return false;
+        settleTable();
+        flush();
+        const CharShape& shape = RtfR_CurCharShape(reader_);
+        if (!applied_ || !(*applied_ == shape)) {
+            CodeCursor_SetCharShape(cur_, &shape, kPosCursor, kPosCursor);
+            applied_ = shape;
+        }
+        return insertUnits(record);
     }
 
     void flush() override {
@@ -657,14 +673,21 @@ class RtfImport final : public RtfImportHooks {
         const std::int32_t n = g_ctrlCodeLen[code + 1];
         units[0] = units[n - 1] = static_cast<HChar>(code);
         Ctrl_SetHandleAt(units, h);
+        if (insertUnits(std::span<const HChar>(units, static_cast<std::size_t>(n)))) return true;
+        Ctrl_FreeObject(code, h, 0);
+        return false;
+    }
+
+    // A control's units at the cursor, in the cursor's shape.
+    bool insertUnits(std::span<const HChar> units) {
+        const auto n = static_cast<std::int32_t>(units.size());
         Paragraph* p = cur_->para;
         const std::int32_t at = cur_->pos;
         if (!Para_OpenGap(p, -1, at, n)) {
-            Ctrl_FreeObject(code, h, 0);
             failed_ = true;
             return false;
         }
-        std::copy(units, units + n, Para_Text(p) + at);
+        std::copy(units.begin(), units.end(), Para_Text(p) + at);
         for (std::int32_t k = at; k < at + n; ++k)
             if (!Para_SetCharShapeAt(p, k, cur_->charShape)) break;
         Para_CollapseCharShapes(p);

@@ -223,6 +223,9 @@ class RtfImportHooks {
     // A drawing shape or drawing object, whole: 0 refuses it (the read
     // fails).
     virtual int insertShape(RtfShape&) { return 1; }
+    // A mail-merge field of the name (a valid one) at the text's place:
+    // false leaves the field's result to be read as text.
+    virtual bool insertMergeField(HStringView /*name*/) { return false; }
 };
 
 // The state of one import (rtf_state.h): the caller makes one for each

@@ -1,9 +1,11 @@
 // The font table, the colour table, the style sheet and fields.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "files/rtf/rtf_state.h"
 #include "model/attr_pool.h"
+#include "model/objects/small_controls.h"
 #include "platform/charcode/convert.h"
 #include "platform/fonts/font_substitution.h"
 #include "platform/resources/res_ids.h"
@@ -394,22 +396,117 @@ void RtfR_StyleAdded(RtfReaderState& rr, RtfStyle& style) {
     }
 }
 
-// The result of a field is read as text like any other (its characters
-// beyond ASCII, its look, its pictures), however long; the instruction
-// and anything else in the field are passed over. The result's own group
-// is read inside the field's, whose state its words change.
-void RtfR_ReadField(RtfReaderState& rr) {
-    const RtfHandler group = Rtf_ClassHandler(rr, kRtfGroup);
+namespace {
+
+// An instruction longer than this is no merge field's.
+constexpr std::size_t kInstructionUnits = 256;
+
+// The characters of a field's instruction (\fldinst), its inner groups'
+// too; ignorable groups inside it are passed over.
+void readInstruction(RtfReaderState& rr, HString* out) {
     int depth = 1;
+    int unicodeSkip = rr.cur->unicodeSkip;
+    int skipLeft = 0;
     while (depth > 0 && !rr.error) {
         if (Rtf_GetToken(rr, 0) == kRtfEof) return;
+        const RtfToken& t = rr.token;
+        if (t.isGroup(kRtfBeginGroup) || t.inPlaceOfBrace) {
+            ++depth;
+        } else if (atGroupEnd(rr)) {
+            --depth;
+        } else if (t.cls == kRtfText) {
+            if (skipLeft > 0) {
+                --skipLeft;
+                continue;
+            }
+            if (out->size() < kInstructionUnits)
+                out->push_back(RtfR_MapByte(rr, static_cast<unsigned>(t.major) & 0xFF));
+        } else if (t.isWord(kRtfUnicode, rtf_minor::kUnicodeSkip)) {
+            unicodeSkip = std::clamp(t.param == kRtfNoParam ? 1 : t.param, 0, 16);
+        } else if (t.isWord(kRtfUnicode, rtf_minor::kUnicodeChar) && t.param != kRtfNoParam) {
+            const std::int32_t code = t.param < 0 ? t.param + 65536 : t.param;
+            if (out->size() < kInstructionUnits)
+                out->push_back(Code_FromUnicode(static_cast<char32_t>(code)));
+            skipLeft = unicodeSkip;
+        }
+    }
+}
+
+bool isBlank(HChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+// The field's name when the instruction is MERGEFIELD (in any case): the
+// word after it, or the words in quotes; empty for other instructions
+// and for a name no merge field may have.
+HString mergeFieldName(HStringView instruction) {
+    std::size_t at = 0;
+    const auto skipBlanks = [&] {
+        while (at < instruction.size() && isBlank(instruction[at])) ++at;
+    };
+    skipBlanks();
+    static constexpr std::string_view kWord = "MERGEFIELD";
+    for (const char c : kWord) {
+        if (at >= instruction.size() || instruction[at] > 0x7F ||
+            std::toupper(static_cast<unsigned char>(instruction[at])) != c)
+            return {};
+        ++at;
+    }
+    if (at < instruction.size() && !isBlank(instruction[at])) return {};
+    skipBlanks();
+    HString name;
+    if (at < instruction.size() && instruction[at] == '"') {
+        for (++at; at < instruction.size() && instruction[at] != '"'; ++at)
+            name.push_back(instruction[at]);
+    } else {
+        for (; at < instruction.size() && !isBlank(instruction[at]) && instruction[at] != '\\';
+             ++at)
+            name.push_back(instruction[at]);
+    }
+    return Ctrl_MergeNameValid(name) ? name : HString();
+}
+
+}  // namespace
+
+// The result of a field is read as text like any other (its characters
+// beyond ASCII, its look, its pictures), however long; anything else in
+// the field is passed over. A MERGEFIELD instruction makes the field a
+// mail-merge field of its name where the import takes one, in place of
+// its result. The result's own group is read inside the field's, whose
+// state its words change.
+void RtfR_ReadField(RtfReaderState& rr) {
+    const RtfHandler group = Rtf_ClassHandler(rr, kRtfGroup);
+    HString instruction;
+    bool placed = false;
+    // The merge field of the instruction, once, where the result stood.
+    const auto placeMergeField = [&] {
+        if (placed) return true;
+        const HString name = mergeFieldName(instruction);
+        placed = !name.empty() && rr.hooks->insertMergeField(name);
+        return placed;
+    };
+    int depth = 1;
+    while (depth > 0 && !rr.error) {
+        // The group's opening brace as it stands: an ignorable group may
+        // be the instruction.
+        if (Rtf_GetToken(rr, 1) == kRtfEof) return;
         if (atGroupEnd(rr)) {
             --depth;
             continue;
         }
         if (!rr.token.isGroup(kRtfBeginGroup)) continue;
         if (Rtf_GetToken(rr, 0) == kRtfEof) return;
-        if (!rr.token.isWord(kRtfDestination, rtf_minor::kFldRslt)) {
+        const bool ignorable = rr.token.isWord(kRtfDestination, rtf_minor::kIgnorable);
+        if (ignorable && Rtf_GetToken(rr, 1) == kRtfEof) return;
+        if (rr.token.isWord(kRtfDestination, rtf_minor::kFldInst)) {
+            readInstruction(rr, &instruction);
+            continue;
+        }
+        if (rr.token.isWord(kRtfDestination, rtf_minor::kFldRslt) && placeMergeField()) {
+            Rtf_SkipGroup(rr);
+            continue;
+        }
+        if (ignorable || !rr.token.isWord(kRtfDestination, rtf_minor::kFldRslt)) {
             // Another group: past its end.
             if (atGroupEnd(rr)) continue;
             if (rr.token.isGroup(kRtfBeginGroup)) Rtf_SkipGroup(rr);
@@ -429,5 +526,7 @@ void RtfR_ReadField(RtfReaderState& rr) {
             }
         }
     }
+    // A field without a result.
+    if (!rr.error) placeMergeField();
     if (atGroupEnd(rr)) Rtf_UngetToken(rr);
 }

@@ -25,6 +25,7 @@
 #include "model/font_map.h"
 #include "model/marks/bookmarks.h"
 #include "model/marks/hyperlinks.h"
+#include "model/objects/small_controls.h"
 #include "model/page_background.h"
 #include "model/page_setup.h"
 #include "model/paragraph.h"
@@ -228,6 +229,9 @@ class RtfWriter {
                 if (o) caption(*o);
             } else if (code == kCtrlFootnote) {
                 note(unit);
+            } else if (code == kCtrlMailMerge) {
+                shapeChange(ctx.curShape);
+                mergeField(unit);
             } else {
                 shapeChange(ctx.curShape);
                 // A value field or a ruby field shows its own text; a paired
@@ -893,6 +897,27 @@ class RtfWriter {
         }
         out_.put(target.empty() ? "}" : "}}}");
         restoreCharState(outside);
+    }
+
+    // A mail-merge field as a MERGEFIELD field, which other programs merge
+    // as well and which our reader takes back, its result the text it
+    // shows here.
+    void mergeField(const HChar* unit) {
+        beforeCharacter(kBlank);
+        // Each text in a group of its own, whose words end with it.
+        const auto text = [this](HStringView units) {
+            const CharState outside = charState();
+            for (const HChar ch : units) {
+                beforeCharacter(ch);
+                writeChar(ch);
+            }
+            restoreCharState(outside);
+        };
+        out_.put("{\\field{\\*\\fldinst {MERGEFIELD ");
+        text(Ctrl_MergeName(unit));
+        out_.put("}}{\\fldrslt {");
+        text(Ctrl_EquationText(unit));
+        out_.put("}}}");
     }
 
     // A link's target as a field's words: the address, or the document

@@ -26,6 +26,7 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
+#include "model/objects/small_controls.h"
 #include "model/page_background.h"
 #include "model/page_setup.h"
 #include "model/styles.h"
@@ -303,6 +304,68 @@ TEST_F(RtfWriterTest, FieldsAreWrittenAsTheTextTheyShow) {
     EXPECT_NE(rtf.find("Made by Kim onKyiv 2 May."), std::string::npos) << rtf;
     const std::string pandoc = run("pandoc -f rtf -t plain --wrap=none '" + path + "'");
     EXPECT_EQ(pandoc, "Made by Kim onKyiv 2 May.\n");
+}
+
+// A mail-merge field goes out as a MERGEFIELD field showing what the
+// document shows: our reader takes it back as the merge field of its
+// name, and other programs read its result in its place.
+TEST_F(RtfWriterTest, MergeFieldsGoOutAsMergeFieldsAndComeBack) {
+    setUtf8Body({"Dear , you owe ."});
+    struct Field {
+        std::int32_t at;
+        const char* name;
+    };
+    const auto name = [](const Paragraph* p, std::int32_t at) {
+        return Code_HStrToUtf8(Ctrl_MergeName(Para_Text(p) + at));
+    };
+    // From the end, so that the earlier place stays where it is.
+    for (const Field f : {Field{15, "금액"}, Field{5, "name"}}) {
+        CtrlRecord<kMergeUnits> record;
+        ASSERT_EQ(Ctrl_MergeRecord(Code_Utf8ToHStr(f.name), &record), 1);
+        std::copy(record.begin(), record.end(), insertControl(body(), f.at, kCtrlMailMerge));
+    }
+    const std::string path = file("letter.rtf");
+    ASSERT_EQ(RtfW_WriteFile(WriteRange{}, path, kTextKs), 1);
+    const std::string rtf = slurp(path);
+    EXPECT_NE(rtf.find("MERGEFIELD name}"), std::string::npos) << rtf;
+
+    readIn(rtf);
+    EXPECT_EQ(utf8Of(body()), "Dear , you owe .");
+    const HChar* text = Para_Text(body());
+    ASSERT_EQ(text[5], kCtrlMailMerge);
+    EXPECT_EQ(name(body(), 5), "name");
+    ASSERT_EQ(text[5 + kMergeUnits + 10], kCtrlMailMerge);
+    EXPECT_EQ(name(body(), 5 + kMergeUnits + 10), "금액");
+
+    // AbiWord shows the result (pandoc passes over every field but a link).
+    const std::string home = file("abihome");
+    const std::string abi = run("mkdir -p '" + home + "' && HOME='" + home +
+                                "' abiword --to=txt --to-name=fd://1 '" + path + "' 2>/dev/null");
+    EXPECT_EQ(abi.substr(0, abi.find_last_not_of('\n') + 1), "Dear {{ name }, you owe {{ 금액 }.");
+
+    // Other writers' instructions: the keyword in any case, the name
+    // quoted or followed by switches; a name no merge field may have, or
+    // another field, leaves the result as text.
+    struct Case {
+        const char* instruction;
+        const char* merged;  // the merge field's name, or "" for the result as text
+    };
+    for (const Case c : {Case{" MERGEFIELD  Surname \\\\* MERGEFORMAT ", "Surname"},
+                         Case{"mergefield \"City\"", "City"},
+                         Case{"MERGEFIELD \"First name\"", ""},
+                         Case{"MERGEFIELDS x", ""}, Case{"PAGE", ""}}) {
+        SCOPED_TRACE(c.instruction);
+        readIn(std::string("{\\rtf1 a{\\field{\\*\\fldinst {") + c.instruction +
+               "}}{\\fldrslt {R}}}b\\par}");
+        if (*c.merged == 0) {
+            EXPECT_EQ(utf8Of(body()), "aRb");
+            EXPECT_FALSE(body()->ctrlBits & (1u << kCtrlMailMerge));
+            continue;
+        }
+        EXPECT_EQ(utf8Of(body()), "ab");
+        ASSERT_EQ(Para_Text(body())[1], kCtrlMailMerge);
+        EXPECT_EQ(name(body(), 1), c.merged);
+    }
 }
 
 TEST_F(RtfWriterTest, ParagraphWordsAndTheirCases) {
