@@ -275,7 +275,8 @@ void takeNewName(const std::string& path, const std::string& tag) {
 }
 
 int performSave(FileSaveParams* p, bool block, const std::string& oldPath) {
-    const std::string tag = Params_Text(p->formatTag).empty() ? "JWD" : Params_Text(p->formatTag);
+    const std::string tag =
+        Params_Text(p->formatTag).empty() ? "JWD" : DocFile_SaveTagOf(Params_Text(p->formatTag));
     std::string path;
     if (!wholePath(*p, oldPath, &path)) return 0;
     if (!DocFile_CanSaveTag(tag)) {

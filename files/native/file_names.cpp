@@ -344,6 +344,17 @@ bool DocFile_CanSaveTag(const std::string& tag) {
     return std::find(std::begin(kBuilt), std::end(kBuilt), tag) != std::end(kBuilt);
 }
 
+std::string DocFile_SaveTagOf(const std::string& given) {
+    const auto upper = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::size_t slash = given.find('/');
+    const std::string kind = upper(given.substr(0, slash));
+    if (kind != "HTM" && kind != "HTML") return given;
+    return slash == std::string::npos ? "HTM" : "HTM" + upper(given.substr(slash));
+}
+
 std::string DocFile_KindName(const std::string& tag) {
     int id = RES_TEXT(6552);  // text
     if (tag.find("/2B") != std::string::npos)

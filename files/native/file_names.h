@@ -71,6 +71,10 @@ int Native_CloseCleanup();
 // HTML, QWP) come with their own writers. Saving in one not built yet raises "not available yet"
 // with the kind's name as the save dialog shows it.
 bool DocFile_CanSaveTag(const std::string& tag);
+// The tag a save goes by: a web page's kind written "HTM" or "HTML" in any
+// case (a script's format word) is "HTM", its code upper-cased; other tags
+// stay as they are.
+std::string DocFile_SaveTagOf(const std::string& given);
 std::string DocFile_KindName(const std::string& tag);
 void DocFile_RaiseKindNotBuilt(const std::string& tag);
 

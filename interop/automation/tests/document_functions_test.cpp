@@ -4,6 +4,7 @@
 // display toggles and running an action by its number.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "commands/action_ids.h"
@@ -64,6 +65,40 @@ TEST_F(DocumentFunctionsTest, SaveOptionsAndPasswordHoldForThatSaveAlone) {
     test::drainErrors();
 
     EXPECT_EQ(run(c_, "FXSaveDocument(" + key_ + ", , \"" + plain + "\", 3)"), ints({-7, -1}));
+}
+
+// A web page is saved by the format word a script writes for it, "HTML"
+// as "HTM", in any case, with its code or without; a format of no kind
+// still fails.
+TEST_F(DocumentFunctionsTest, AWebPageIsSavedByTheWordsAScriptWritesForIt) {
+    setBody({"a page"});
+    struct Case {
+        const char* format;
+        const char* charset;  // of the page written, or "" for none
+    };
+    for (const Case c : {Case{"HTM", "euc-kr"}, Case{"HTML", "euc-kr"}, Case{"html", "euc-kr"},
+                         Case{"Htm", "euc-kr"}, Case{"HTML/SJIS", "shift_jis"},
+                         Case{"html/gb", "gbk"}, Case{"HTMLX", ""}, Case{"XHTML", ""}}) {
+        SCOPED_TRACE(c.format);
+        const std::string path = file("page.htm");
+        std::filesystem::remove(path);
+        const Bytes reply =
+            run(c_, "FXSaveDocument(" + key_ + ", \"" + c.format + "\", \"" + path + "\")");
+        test::drainErrors();
+        if (*c.charset == 0) {
+            EXPECT_EQ(reply, ints({kApiFailed, -1}));
+            EXPECT_FALSE(std::filesystem::exists(path));
+            continue;
+        }
+        EXPECT_EQ(reply, ints({0, 0}));
+        std::ifstream in(path);
+        const std::string page((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u) << page;
+        EXPECT_NE(page.find(std::string("charset=\"") + c.charset + "\""), std::string::npos)
+            << page;
+        EXPECT_NE(page.find("a page"), std::string::npos) << page;
+    }
 }
 
 // A file opened without a format is read as the kind it is; only a text
