@@ -87,18 +87,39 @@ void sendParagraphToRuler() {
     g_modelBars->showRulerParagraph(rec);
 }
 
-// The caret's page as the vertical ruler shows it.
+// The page the vertical ruler measures: the caret's while any of its
+// paper shows in the window; once it is scrolled out of sight, the page
+// in the middle of the window, so that the ruler never stands empty beside
+// the pages being read. Only the horizontal ruler edits, and it keeps the
+// caret's paragraph.
+std::int32_t pageForRuler() {
+    const PageGeom& g = *g_pageGeom;
+    const std::int32_t pitch = std::max(g.screenPageHeight, 1);
+    const std::int32_t caretPage = g_caret->pos.page;
+    const std::int32_t top = caretPage * pitch + g.screenTop;
+    const std::int32_t viewTop = g_view->scrollY;
+    const std::int32_t viewBottom = viewTop + g_screen->height;
+    if (g_screen->height <= 0 || (top < viewBottom && top + g.pageHeight > viewTop))
+        return caretPage;
+    // Not limited to the pages laid out so far: the view draws a page
+    // coming into sight before the background pagination counts it.
+    return std::max((viewTop + g_screen->height / 2) / pitch, 0);
+}
+
+// The page as the vertical ruler shows it.
 void sendPageToRuler() {
     const PageGeom& g = *g_pageGeom;
     RulerPageRec rec;
-    rec.pageTop = g_caret->pos.page * g.screenPageHeight + g.screenTop - g_view->scrollY;
+    const std::int32_t page = pageForRuler();
+    rec.pageTop = page * g.screenPageHeight + g.screenTop - g_view->scrollY;
     rec.pageLength = g.pageHeight;
     rec.topMargin = g.topMargin;
     rec.headerHeight = g.headerHeight;
     rec.bottomMargin = g.bottomMargin;
     rec.footerHeight = g.footerHeight;
     rec.textHeight = g.pageHeight - g.topMargin - g.bottomMargin - g.headerHeight - g.footerHeight;
-    if (g_edit->textKind == kTextCell || g_edit->textKind == kTextDrawing) {
+    if ((g_edit->textKind == kTextCell || g_edit->textKind == kTextDrawing) &&
+        page == g_caret->pos.page) {
         const std::int32_t textTop = rec.pageTop + g.topPlusHeader;
         rec.textOffset = g_view->caretY - Para_GetLine(g_caret->para, g_caret->line)->top -
                          g_view->scrollY - textTop;
@@ -211,6 +232,8 @@ void Doc_OnResize(std::int32_t width, std::int32_t height) {
     }
     g_screen->width = width;
     g_screen->height = height;
+    // A taller window may bring the caret's page back beside the ruler.
+    g_caret->deferred |= kUpdRulerPage;
     g_modelView->updateMetrics();
     ScrollBar_RequestUpdate(1, 0);
 }

@@ -50,6 +50,8 @@ struct RulerShown {
     int width = 0;
 };
 bool Ruler_Shown(HWND ruler, RulerShown* out);
+// What the vertical ruler shows now (units from its top edge).
+bool Ruler_ShownPage(HWND ruler, RulerPageRec* out);
 // The pixel a unit position from the ruler's left falls on.
 int Ruler_UnitsToPixels(HWND ruler, std::int32_t units);
 // The hint for the part under (x, y); empty over nothing.

@@ -107,3 +107,10 @@ void Ruler_SetPage(HWND ruler, const RulerPageRec& rec) {
     r->scale = RulerScale{rec.scaleNum > 0 ? rec.scaleNum : 1, rec.scaleDen > 0 ? rec.scaleDen : 15};
     paint(ruler, *r);
 }
+
+bool Ruler_ShownPage(HWND ruler, RulerPageRec* out) {
+    const VRuler* r = IsWindow(ruler) ? rulerOf(ruler) : nullptr;
+    if (!r) return false;
+    *out = r->rec;
+    return true;
+}
