@@ -13,6 +13,7 @@
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
+#include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "model/paragraph.h"
 #include "model/subtext.h"
@@ -219,6 +220,11 @@ void actModifyEquation() {
     FloatObj* box = *unit == kCtrlBox ? CtrlData_Obj(Ctrl_HandleAt(unit)) : nullptr;
     if (!isEquation(box)) {
         Cmd_SetResult(2);  // the object at the caret is of another kind
+        return;
+    }
+    // With several objects selected the caret's one is not the one meant.
+    if (Block_ObjFirstSelected() && !Block_ObjOnlySelected()) {
+        Cmd_SetResult(0);
         return;
     }
     if (flags & kPhaseDialog) {

@@ -12,6 +12,7 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/marks/hyperlinks.h"
+#include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "model/shapes.h"
 #include "model/subtext.h"
@@ -109,8 +110,16 @@ void actEditLink() {
 void actModify() {
     if (!(Cmd_GetFlags() & kPhaseDialog)) return;
     Cmd_CancelTableDrawModes();
-    FloatObj* box = hyperTextAtCaret();
-    if (!box) return;
+    std::int32_t kind = -1;
+    FloatObj* box = g_curDoc ? Ctrl_ObjAtCaret(&kind) : nullptr;
+    if (!isHyperText(box)) {
+        // Another kind of object stops the action as a cancelled dialog
+        // would; none at all is a failure.
+        Cmd_SetResult(box ? 2 : 0);
+        return;
+    }
+    // With several objects selected the caret's one is not the one meant.
+    if (Block_ObjFirstSelected() && !Block_ObjOnlySelected()) return;
     Cmd_SetResult(asked(g_hyperTextDialogs->properties(box)) ? 1 : 0);
 }
 

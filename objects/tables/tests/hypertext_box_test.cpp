@@ -11,7 +11,9 @@
 #include "layout/edit/caret.h"
 #include "model/ctrl_data.h"
 #include "model/marks/hyperlinks.h"
+#include "model/object_selection.h"
 #include "model/objects/float_obj.h"
+#include "objects/object_record.h"
 #include "objects/tables/tests/table_command_fixture.h"
 #include "platform/error_codes.h"
 
@@ -25,6 +27,11 @@ class ScriptedHyperDialogs final : public HyperTextDialogs {
   public:
     std::function<int(HyperTextRecord*, int)> onLink;
     int link(HyperTextRecord* rec, int hide) override { return onLink ? onLink(rec, hide) : -1; }
+    int sheets = 0;
+    int properties(FloatObj* /*box*/) override {
+        ++sheets;
+        return 1;
+    }
 };
 
 class HyperTextBoxTest : public tbltest::TableCommandTest {
@@ -149,6 +156,60 @@ TEST_F(HyperTextBoxTest, TheLinkIsEditedAgainOrTakenAway) {
     Caret_DoSetPos(body(), body()->length - 1);
     EXPECT_EQ(run(kEditLink, kRunWithDialog), 0);
     EXPECT_EQ(run(kModify, kRunWithDialog), 0);
+}
+
+// The change of a hypertext box or an equation is of the one object the
+// caret is at: with a second object selected as well it changes nothing,
+// and the hypertext box's change asked at another kind of object stops as
+// a cancelled dialog does.
+TEST_F(HyperTextBoxTest, AChangeIsOfTheOneObjectAtTheCaretOnly) {
+    struct Case {
+        int kind, action, flags;
+    } const cases[] = {{kObjHyperText, kModify, kRunWithDialog},
+                       {kObjEquation, 269, kPhasePerform}};
+    // The object the case changes at the body's start, a text box after it.
+    const auto make = [](int kind) {
+        ObjDlgData r;
+        Ctrl_ObjDialogInit(&r, kind, 0);
+        r.createMode = kCreateNothing;
+        return Ctrl_ObjCreate(&r, kind);
+    };
+    for (const Case& c : cases) {
+        setBody({""});
+        FloatObj* changed = make(c.kind);
+        ASSERT_NE(changed, nullptr) << c.action;
+        Caret_DoSetPos(body(), body()->length - 1);
+        FloatObj* box = make(kObjTextBox);
+        ASSERT_NE(box, nullptr);
+        Caret_DoSetPos(body(), 0);
+        ASSERT_EQ(boxAt(body(), 0), changed);
+        Block_ObjSelect(changed);
+        Block_ObjSelect(box);
+        dialogs_.sheets = 0;
+        EXPECT_EQ(run(c.action, c.flags), 0) << c.action;
+        EXPECT_EQ(dialogs_.sheets, 0);
+        EXPECT_TRUE(Doc_InBodyText()) << c.action;
+        Block_ObjDeselectAll();
+        Doc_EnsureBodyText();
+        // The one object at the caret, nothing else selected, is changed:
+        // the sheet opens on the hypertext box, the script is entered.
+        Caret_DoSetPos(body(), 0);
+        EXPECT_EQ(run(c.action, c.flags), 1) << c.action;
+        EXPECT_EQ(dialogs_.sheets, c.kind == kObjHyperText ? 1 : 0);
+        EXPECT_EQ(g_edit->subEditType == kSubEquation, c.kind == kObjEquation);
+        Doc_EnsureBodyText();
+    }
+    // At the text box the hypertext change is not offered; run all the same
+    // (as a toolbar's drop-down runs it) it stops as a cancelled dialog.
+    setBody({""});
+    ASSERT_NE(make(kObjTextBox), nullptr);
+    Caret_DoSetPos(body(), 0);
+    dialogs_.sheets = 0;
+    EXPECT_EQ(run(kModify, kRunWithDialog), 0);
+    const std::uint32_t bits = Cmd_SetEnableBits(kModify, 0);
+    EXPECT_EQ(run(kModify, kRunWithDialog), 2);
+    Cmd_SetEnableBits(kModify, bits);
+    EXPECT_EQ(dialogs_.sheets, 0);
 }
 
 }  // namespace
