@@ -1,8 +1,5 @@
 #include "platform/input/dictionary_module.h"
 
-#include <bzlib.h>
-#include <mythes.hxx>
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -11,7 +8,9 @@
 
 #include "platform/charcode/convert.h"
 #include "platform/charcode/internal_code.h"
+#include "platform/input/dictionary_files_module.h"
 #include "platform/input/hanja_table.h"
+#include "platform/modules.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog.h"
@@ -46,22 +45,19 @@ struct CharInfo {
     std::string hangul;
 };
 
+// bzip2 and MyThes come with the first look-up, not at every start; a
+// module that cannot be loaded is traced by the loader.
+const DictionaryFilesModule* dictionaryFiles() {
+    return L20_Module<DictionaryFilesModule>(nullptr);
+}
+
 const std::map<char32_t, CharInfo>& unihan() {
     static std::map<char32_t, CharInfo> table;
     static std::once_flag once;
     std::call_once(once, [] {
-        FILE* file = std::fopen(kUnihanReadings, "rb");
-        if (!file) return;
-        int error = BZ_OK;
-        BZFILE* bz = BZ2_bzReadOpen(&error, file, 0, 0, nullptr, 0);
-        std::string text;
-        char chunk[65536];
-        while (error == BZ_OK) {
-            const int n = BZ2_bzRead(&error, bz, chunk, sizeof chunk);
-            if (n > 0) text.append(chunk, static_cast<std::size_t>(n));
-        }
-        BZ2_bzReadClose(&error, bz);
-        std::fclose(file);
+        const DictionaryFilesModule* files = dictionaryFiles();
+        if (!files) return;
+        const std::string text = files->readCompressed(kUnihanReadings);
         std::size_t at = 0;
         while (at < text.size()) {
             const std::size_t end = std::min(text.find('\n', at), text.size());
@@ -85,16 +81,18 @@ const std::map<char32_t, CharInfo>& unihan() {
     return table;
 }
 
-MyThes* thesaurus() {
-    static std::unique_ptr<MyThes> mythes;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (FILE* f = std::fopen(kThesaurusIndex, "rb")) {
-            std::fclose(f);
-            mythes = std::make_unique<MyThes>(kThesaurusIndex, kThesaurusData);
-        }
-    });
-    return mythes.get();
+// The thesaurus is there when its index can be read: found without
+// loading the library that reads it.
+bool thesaurusPresent() {
+    FILE* f = std::fopen(kThesaurusIndex, "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+std::vector<ThesaurusMeaning> thesaurusMeanings(const std::string& word) {
+    const DictionaryFilesModule* files = dictionaryFiles();
+    if (!files || word.empty()) return {};
+    return files->lookUp(kThesaurusIndex, kThesaurusData, word);
 }
 
 bool isHanja(HChar u) {
@@ -233,7 +231,7 @@ int linkHan(int (*fn)(int, int)) {
 }  // namespace
 
 const DicModule* L20_GetDicModule() {
-    const bool any = L20_HanjaTableLoaded() || thesaurus() != nullptr || !unihan().empty();
+    const bool any = L20_HanjaTableLoaded() || thesaurusPresent() || !unihan().empty();
     return any ? &g_module : nullptr;
 }
 
@@ -254,17 +252,11 @@ std::vector<std::string> L20_DicWordEntries(HStringView word) {
     for (const HanjaCandidate& c : L20_HanjaCandidates(word))
         lines.push_back(Code_HStrToUtf8(c.text) + "  " + c.meaning);
     if (lines.empty()) {
-        const std::string utf8 = Code_HStrToUtf8(word);
-        if (MyThes* t = thesaurus(); t && !utf8.empty()) {
-            mentry* entries = nullptr;
-            const int n = t->Lookup(utf8.c_str(), static_cast<int>(utf8.size()), &entries);
-            for (int i = 0; i < n; ++i) {
-                std::string line = entries[i].defn ? entries[i].defn : "";
-                for (int k = 0; k < entries[i].count && k < 4; ++k)
-                    line += std::string(k ? ", " : ": ") + entries[i].psyns[k];
-                lines.push_back(line);
-            }
-            if (n > 0) t->CleanUpAfterLookup(&entries, n);
+        for (const ThesaurusMeaning& m : thesaurusMeanings(Code_HStrToUtf8(word))) {
+            std::string line = m.definition;
+            for (std::size_t k = 0; k < m.synonyms.size() && k < 4; ++k)
+                line += std::string(k ? ", " : ": ") + m.synonyms[k];
+            lines.push_back(line);
         }
     }
     return lines;
@@ -284,21 +276,14 @@ std::string L20_DicCharEntry(HChar hanja) {
 
 std::vector<std::string> L20_DicSynonyms(HStringView word) {
     std::vector<std::string> out;
-    const std::string utf8 = Code_HStrToUtf8(word);
-    MyThes* t = thesaurus();
-    if (!t || utf8.empty()) return out;
-    mentry* entries = nullptr;
-    std::string lower = utf8;
+    std::string lower = Code_HStrToUtf8(word);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const int n = t->Lookup(lower.c_str(), static_cast<int>(lower.size()), &entries);
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < entries[i].count; ++k) {
-            std::string s = entries[i].psyns[k];
+    for (const ThesaurusMeaning& m : thesaurusMeanings(lower))
+        for (std::string s : m.synonyms) {
             // "city (generic term)": the word without the thesaurus' note.
             if (const auto paren = s.find(" ("); paren != std::string::npos) s.resize(paren);
             if (s != lower && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
         }
-    if (n > 0) t->CleanUpAfterLookup(&entries, n);
     return out;
 }

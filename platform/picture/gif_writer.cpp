@@ -1,31 +1,18 @@
 // GIF files written with giflib (Qt reads GIF but does not write it): the
 // pixels reduced to at most 256 colours by Qt, transparency kept as one
-// transparent colour.
+// transparent colour. giflib comes in a module with the first GIF written.
 #include <fcntl.h>
-#include <gif_lib.h>
-#include <unistd.h>
 
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <memory>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/modules.h"
+#include "platform/picture/gif_module.h"
 #include "platform/picture/picture.h"
-
-namespace {
-
-constexpr int kTransparentIndex = 255;
-
-struct GifCloser {
-    void operator()(GifFileType* gif) const {
-        int error = 0;
-        EGifCloseFile(gif, &error);
-    }
-};
-
-}  // namespace
 
 int L20_PicWriteGif(const std::string& path, const PicBitmap& bitmap) {
     if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.width > 65535 || bitmap.height > 65535 ||
@@ -46,12 +33,33 @@ int L20_PicWriteGif(const std::string& path, const PicBitmap& bitmap) {
     QImage indexed = opaque.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
     QList<QRgb> table = indexed.colorTable();
     const int colours = std::clamp(static_cast<int>(table.size()), 1, 256);
-    std::vector<GifColorType> palette(256);
-    for (int i = 0; i < colours; ++i)
-        palette[static_cast<std::size_t>(i)] = {static_cast<GifByteType>(qRed(table[i])),
-                                                static_cast<GifByteType>(qGreen(table[i])),
-                                                static_cast<GifByteType>(qBlue(table[i]))};
-    int error = 0;
+    std::array<std::uint8_t, 256 * 3> palette{};
+    for (int i = 0; i < colours; ++i) {
+        const auto at = static_cast<std::size_t>(3 * i);
+        palette[at] = static_cast<std::uint8_t>(qRed(table[i]));
+        palette[at + 1] = static_cast<std::uint8_t>(qGreen(table[i]));
+        palette[at + 2] = static_cast<std::uint8_t>(qBlue(table[i]));
+    }
+    constexpr int kTransparentIndex = GifModule::kTransparentIndex;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(bitmap.width) *
+                                     static_cast<std::size_t>(bitmap.height));
+    for (int y = 0; y < bitmap.height; ++y) {
+        const uchar* src = indexed.constScanLine(y);
+        const std::uint32_t* argb = bitmap.argb.data() + static_cast<std::size_t>(y) * bitmap.width;
+        std::uint8_t* line =
+            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width);
+        for (int x = 0; x < bitmap.width; ++x)
+            line[x] =
+                static_cast<std::uint8_t>(!transparent            ? src[x]
+                                          : (argb[x] >> 24) < 128 ? kTransparentIndex
+                                                                  : std::min<int>(src[x], 254));
+    }
+    std::string why;
+    const GifModule* gif = L20_Module<GifModule>(&why);
+    if (!gif) {
+        L20_SetErrorText(why);
+        return 0;
+    }
     // giflib's own open makes the file readable by its owner alone; a
     // picture beside a web page must be readable as the page is.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -59,38 +67,7 @@ int L20_PicWriteGif(const std::string& path, const PicBitmap& bitmap) {
         L20_SetErrorStr(Err_FromErrno(errno), path);
         return 0;
     }
-    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileHandle(fd, &error));
-    if (!gif) {
-        close(fd);
-        L20_SetErrorStr(Err_FromErrno(EIO), path);
-        return 0;
-    }
-    ColorMapObject* map = GifMakeMapObject(256, palette.data());
-    bool ok = map && EGifPutScreenDesc(gif.get(), bitmap.width, bitmap.height, 8, 0, map) == GIF_OK;
-    if (ok && transparent) {
-        GraphicsControlBlock block{};
-        block.DisposalMode = DISPOSAL_UNSPECIFIED;
-        block.TransparentColor = kTransparentIndex;
-        GifByteType extension[4];
-        const std::size_t n = EGifGCBToExtension(&block, extension);
-        ok = EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), extension) ==
-             GIF_OK;
-    }
-    ok = ok && EGifPutImageDesc(gif.get(), 0, 0, bitmap.width, bitmap.height, false, nullptr) ==
-                   GIF_OK;
-    std::vector<GifPixelType> line(static_cast<std::size_t>(bitmap.width));
-    for (int y = 0; ok && y < bitmap.height; ++y) {
-        const uchar* src = indexed.constScanLine(y);
-        const std::uint32_t* argb = bitmap.argb.data() + static_cast<std::size_t>(y) * bitmap.width;
-        for (int x = 0; x < bitmap.width; ++x)
-            line[static_cast<std::size_t>(x)] =
-                !transparent ? src[x] : (argb[x] >> 24) < 128 ? kTransparentIndex : std::min<int>(src[x], 254);
-        ok = EGifPutLine(gif.get(), line.data(), bitmap.width) == GIF_OK;
-    }
-    GifFreeMapObject(map);
-    GifFileType* raw = gif.release();
-    ok = EGifCloseFile(raw, &error) == GIF_OK && ok;
-    if (!ok) {
+    if (!gif->write(fd, bitmap.width, bitmap.height, palette, transparent, pixels)) {
         L20_SetErrorStr(Err_FromErrno(EIO), path);
         return 0;
     }

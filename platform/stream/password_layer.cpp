@@ -1,18 +1,21 @@
 #include "platform/stream/password_layer.h"
 
-#include <sodium.h>
+#include <string.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/modules.h"
+#include "platform/stream/sodium_module.h"
 
 namespace {
 
-using SealState = crypto_secretstream_xchacha20poly1305_state;
+using SealState = SodiumModule::SealState;
 
 constexpr std::size_t kChunkPlain = 64 * 1024;
 constexpr std::size_t kSealBytes = crypto_secretstream_xchacha20poly1305_ABYTES;
@@ -55,10 +58,21 @@ VariantParams paramsOf(PasswordVariant variant) {
 
 constexpr std::uint32_t kMinMemoryKiB = crypto_pwhash_argon2id_MEMLIMIT_MIN / 1024;
 
-bool sodiumReady() {
-    static const bool ready = sodium_init() >= 0;
-    if (!ready) L20_SetError(kErrNoMemory);
-    return ready;
+// libsodium is loaded with the first password, not at every start; null
+// with the error recorded when it cannot be.
+const SodiumModule* sodium() {
+    std::string why;
+    const SodiumModule* lib = L20_Module<SodiumModule>(&why);
+    if (!lib) {
+        L20_SetErrorText(why);
+        return nullptr;
+    }
+    static const bool ready = lib->init() >= 0;
+    if (!ready) {
+        L20_SetError(kErrNoMemory);
+        return nullptr;
+    }
+    return lib;
 }
 
 struct Header {
@@ -146,21 +160,20 @@ struct Keys {
 
 // Argon2 from the password and salt to a master key, and from it one key
 // for the body and one for the key check.
-bool deriveKeys(const PasswordRequest& request, const Header& h, Keys& keys) {
+bool deriveKeys(const SodiumModule& lib, const PasswordRequest& request, const Header& h,
+                Keys& keys) {
     const std::unique_ptr<SecretBytes> password = passwordBytes(request.password, request.path);
     if (!password) return false;
     SecretBytes master(kKeyBytes);
     const VariantParams params = paramsOf(h.variant);
-    if (crypto_pwhash(master.data(), master.size(), reinterpret_cast<const char*>(password->data()),
-                      password->size(), h.salt.data(), h.passes, std::size_t{h.memoryKiB} * 1024,
-                      params.sodiumAlgorithm) != 0) {
+    if (lib.pwhash(master.data(), master.size(), reinterpret_cast<const char*>(password->data()),
+                   password->size(), h.salt.data(), h.passes, std::size_t{h.memoryKiB} * 1024,
+                   params.sodiumAlgorithm) != 0) {
         L20_SetError(kErrNoMemory);
         return false;
     }
-    crypto_kdf_derive_from_key(keys.stream.data(), kKeyBytes, kStreamSubkey, kKdfContext,
-                               master.data());
-    crypto_kdf_derive_from_key(keys.check.data(), kKeyBytes, kCheckSubkey, kKdfContext,
-                               master.data());
+    lib.kdfDeriveFromKey(keys.stream.data(), kKeyBytes, kStreamSubkey, kKdfContext, master.data());
+    lib.kdfDeriveFromKey(keys.check.data(), kKeyBytes, kCheckSubkey, kKdfContext, master.data());
     if (request.progress != nullptr && request.progress(1) == 0) {
         L20_SetError(kErrCancelled);
         return false;
@@ -168,12 +181,13 @@ bool deriveKeys(const PasswordRequest& request, const Header& h, Keys& keys) {
     return true;
 }
 
-std::array<std::uint8_t, kCheckBytes> keyCheck(const Header& h, const Keys& keys) {
+std::array<std::uint8_t, kCheckBytes> keyCheck(const SodiumModule& lib, const Header& h,
+                                               const Keys& keys) {
     std::array<std::uint8_t, kCheckedBytes> checked{};
     encodeCheckedPart(h, checked.data());
     std::array<std::uint8_t, kCheckBytes> check{};
-    crypto_generichash(check.data(), check.size(), checked.data(), checked.size(),
-                       keys.check.data(), kKeyBytes);
+    lib.generichash(check.data(), check.size(), checked.data(), checked.size(), keys.check.data(),
+                    kKeyBytes);
     return check;
 }
 
@@ -195,8 +209,8 @@ class SecretGuard {
 
 class EncryptSink final : public WriteLayer {
   public:
-    explicit EncryptSink(WriteLayer& below)
-        : below_(below), plain_(kChunkPlain), sealed_(4 + kChunkPlain + kSealBytes) {}
+    EncryptSink(const SodiumModule& lib, WriteLayer& below)
+        : lib_(lib), below_(below), plain_(kChunkPlain), sealed_(4 + kChunkPlain + kSealBytes) {}
     ~EncryptSink() override { Secret_Wipe(plain_.data(), plain_.size()); }
 
     SealState* state() { return &state_; }
@@ -227,14 +241,14 @@ class EncryptSink final : public WriteLayer {
   private:
     bool seal(unsigned char tag) {
         unsigned long long length = 0;
-        crypto_secretstream_xchacha20poly1305_push(&state_, sealed_.data() + 4, &length,
-                                                   plain_.data(), used_, nullptr, 0, tag);
+        lib_.push(&state_, sealed_.data() + 4, &length, plain_.data(), used_, nullptr, 0, tag);
         putU32(sealed_.data(), static_cast<std::uint32_t>(length));
         Secret_Wipe(plain_.data(), used_);
         used_ = 0;
         return below_.write({sealed_.data(), 4 + static_cast<std::size_t>(length)});
     }
 
+    const SodiumModule& lib_;
     WriteLayer& below_;
     SealState state_{};
     SecretGuard guard_{&state_, sizeof state_};
@@ -246,8 +260,9 @@ class EncryptSink final : public WriteLayer {
 
 class DecryptSource final : public DecodingSource {
   public:
-    DecryptSource(ReadLayer& below, std::string path)
-        : below_(below),
+    DecryptSource(const SodiumModule& lib, ReadLayer& below, std::string path)
+        : lib_(lib),
+          below_(below),
           path_(std::move(path)),
           sealed_(kChunkPlain + kSealBytes),
           out_(kChunkPlain) {}
@@ -295,8 +310,8 @@ class DecryptSource final : public DecodingSource {
             const std::span<std::uint8_t> room = out_.startFill();
             unsigned long long plainLength = 0;
             unsigned char tag = 0;
-            if (crypto_secretstream_xchacha20poly1305_pull(&state_, room.data(), &plainLength, &tag,
-                                                           sealed_.data(), length, nullptr, 0) != 0)
+            if (lib_.pull(&state_, room.data(), &plainLength, &tag, sealed_.data(), length, nullptr,
+                          0) != 0)
                 return fail(kErrDamagedData);
             out_.filled(static_cast<std::size_t>(plainLength));
             if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
@@ -311,6 +326,7 @@ class DecryptSource final : public DecodingSource {
 
     void cutShort() { fail(below_.failed() ? 0 : kErrDamagedData); }
 
+    const SodiumModule& lib_;
     ReadLayer& below_;
     std::string path_;
     SealState state_{};
@@ -324,8 +340,8 @@ class DecryptSource final : public DecodingSource {
 enum class HeaderRead { Opened, Wrong, Failed };
 
 // Reads and checks the header; on Opened, keys holds the derived keys.
-HeaderRead openHeader(ReadLayer& below, const PasswordRequest& request, Header& h, Keys& keys) {
-    if (!sodiumReady()) return HeaderRead::Failed;
+HeaderRead openHeader(const SodiumModule& lib, ReadLayer& below, const PasswordRequest& request,
+                      Header& h, Keys& keys) {
     HeaderBytes bytes{};
     if (Layer_ReadInto(below, bytes) < bytes.size()) {
         if (!below.failed()) L20_SetErrorStr(kErrDamagedData, request.path);
@@ -340,16 +356,18 @@ HeaderRead openHeader(ReadLayer& below, const PasswordRequest& request, Header& 
         case HeaderFit::Ours:
             break;
     }
-    if (!deriveKeys(request, h, keys)) return HeaderRead::Failed;
-    const auto expected = keyCheck(h, keys);
-    return sodium_memcmp(expected.data(), h.check.data(), kCheckBytes) == 0 ? HeaderRead::Opened
-                                                                            : HeaderRead::Wrong;
+    if (!deriveKeys(lib, request, h, keys)) return HeaderRead::Failed;
+    const auto expected = keyCheck(lib, h, keys);
+    return lib.memcmp(expected.data(), h.check.data(), kCheckBytes) == 0 ? HeaderRead::Opened
+                                                                         : HeaderRead::Wrong;
 }
 
 }  // namespace
 
 void Secret_Wipe(void* data, std::size_t size) {
-    if (data != nullptr && size > 0) sodium_memzero(data, size);
+    // glibc's wipe, which the compiler may not leave out: a secret dies
+    // without the password library being loaded for it.
+    if (data != nullptr && size > 0) explicit_bzero(data, size);
 }
 
 SecretBytes::SecretBytes(std::size_t size)
@@ -373,19 +391,19 @@ int Stream_LiveSecretCount() {
 std::unique_ptr<WriteLayer> Password_StartEncoding(WriteLayer& below,
                                                    const PasswordRequest& request,
                                                    StreamKeyCost cost) {
-    if (!sodiumReady()) return nullptr;
+    const SodiumModule* lib = sodium();
+    if (!lib) return nullptr;
     const VariantParams params = paramsOf(request.variant);
     Header h;
     h.variant = request.variant;
     h.passes = cost == StreamKeyCost::Full ? params.fullPasses : params.minPasses;
     h.memoryKiB = cost == StreamKeyCost::Full ? params.fullMemoryKiB : kMinMemoryKiB;
-    randombytes_buf(h.salt.data(), h.salt.size());
+    lib->randomBytes(h.salt.data(), h.salt.size());
     Keys keys;
-    if (!deriveKeys(request, h, keys)) return nullptr;
-    h.check = keyCheck(h, keys);
-    auto sink = std::make_unique<EncryptSink>(below);
-    crypto_secretstream_xchacha20poly1305_init_push(sink->state(), h.start.data(),
-                                                    keys.stream.data());
+    if (!deriveKeys(*lib, request, h, keys)) return nullptr;
+    h.check = keyCheck(*lib, h, keys);
+    auto sink = std::make_unique<EncryptSink>(*lib, below);
+    lib->initPush(sink->state(), h.start.data(), keys.stream.data());
     const HeaderBytes bytes = encodeHeader(h);
     if (!below.write(bytes)) return nullptr;
     return sink;
@@ -393,9 +411,11 @@ std::unique_ptr<WriteLayer> Password_StartEncoding(WriteLayer& below,
 
 std::unique_ptr<DecodingSource> Password_StartDecoding(ReadLayer& below,
                                                        const PasswordRequest& request) {
+    const SodiumModule* lib = sodium();
+    if (!lib) return nullptr;
     Header h;
     Keys keys;
-    switch (openHeader(below, request, h, keys)) {
+    switch (openHeader(*lib, below, request, h, keys)) {
         case HeaderRead::Failed:
             return nullptr;
         case HeaderRead::Wrong:
@@ -404,9 +424,8 @@ std::unique_ptr<DecodingSource> Password_StartDecoding(ReadLayer& below,
         case HeaderRead::Opened:
             break;
     }
-    auto source = std::make_unique<DecryptSource>(below, request.path);
-    if (crypto_secretstream_xchacha20poly1305_init_pull(source->state(), h.start.data(),
-                                                        keys.stream.data()) != 0) {
+    auto source = std::make_unique<DecryptSource>(*lib, below, request.path);
+    if (lib->initPull(source->state(), h.start.data(), keys.stream.data()) != 0) {
         L20_SetErrorStr(kErrDamagedData, request.path);
         return nullptr;
     }
@@ -414,9 +433,11 @@ std::unique_ptr<DecodingSource> Password_StartDecoding(ReadLayer& below,
 }
 
 PasswordTest Password_Test(ReadLayer& below, const PasswordRequest& request) {
+    const SodiumModule* lib = sodium();
+    if (!lib) return PasswordTest::Failed;
     Header h;
     Keys keys;
-    switch (openHeader(below, request, h, keys)) {
+    switch (openHeader(*lib, below, request, h, keys)) {
         case HeaderRead::Failed:
             return PasswordTest::Failed;
         case HeaderRead::Wrong:

@@ -274,8 +274,9 @@ TEST_F(ProgramTest, AfterStartUpTheWiringIsWhatDocsWiringListSays) {
 // ---- What the start loads -------------------------------------------------------------------
 
 // The libraries of features reached later are left out of the start: the
-// network, the secret store, the print server and compound files come in
-// modules loaded on first use.
+// network, the secret store, the print server, compound files, web pages,
+// the document password, fax pages, GIF writing and the dictionaries' files
+// come in modules loaded on first use.
 void checkNothingLoadedForLater() {
     std::ifstream maps("/proc/self/maps");
     check(maps.good(), "the process's map can be read");
@@ -285,8 +286,10 @@ void checkNothingLoadedForLater() {
             files.insert(line.substr(slash + 1));
     check(std::any_of(files.begin(), files.end(), [](const std::string& f) { return f.starts_with("libQt6Gui"); }),
           "the map names the libraries loaded");
-    for (const char* later : {"libcurl", "libsecret-1", "libcups", "libgsf-1", "libjwnet", "libjwsecret",
-                              "libjwcups", "libjwcfb"})
+    for (const char* later :
+         {"libcurl", "libsecret-1", "libcups", "libgsf-1", "libxml2", "libsodium", "libtiff",
+          "libgif", "libmythes", "libbz2", "libjwnet", "libjwsecret", "libjwcups", "libjwcfb",
+          "libjwhtml", "libjwsodium", "libjwtiff", "libjwgif", "libjwdicfiles"})
         check(std::none_of(files.begin(), files.end(),
                            [later](const std::string& f) { return f.starts_with(later); }),
               std::string("loaded by the start: ") + later);
