@@ -10,9 +10,10 @@
 #include "shell/frame.h"
 #include "shell/hand_over.h"
 #include "shell/idle_work.h"
-#include "tools/spell_binding.h"
 #include "shell/shell_basics.h"
 #include "shell/toolbars.h"
+#include "tools/sound_theme.h"
+#include "tools/spell_binding.h"
 
 namespace {
 
@@ -39,10 +40,27 @@ void idleHook() {
     g_idleHookGuard = false;
 }
 
+// The program's window has shown its first screen: a document window has
+// painted, or there is nothing on the screen to wait for (no document
+// window, a hidden or minimised frame).
+bool firstScreenShown() {
+    HWND frame = MainWnd_Frame();
+    if (!frame || !IsWindowVisible(frame) || IsIconic(frame) || g_docWinList.count == 0)
+        return true;
+    for (int i = 0; i < g_docWinList.count; ++i)
+        if (HWND edit = Shell_Window(g_docWinList.recs[i].editWindow);
+            edit && Edit_HasPainted(edit))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 int App_MessageLoop() {
     MSG msg{};
+    // The start sound waits for the first screen: loading the sound
+    // library and its codecs must not hold the window.
+    bool startSoundDue = true;
     for (;;) {
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
@@ -51,6 +69,10 @@ int App_MessageLoop() {
             if (L20_ModelessClaimsMessage(&msg) != 0 || MainWnd_IsDialogMessage(&msg)) continue;
             TranslateMessage(&msg);
             DispatchMessage(&msg);
+        }
+        if (startSoundDue && firstScreenShown()) {
+            startSoundDue = false;
+            Sound_PlayWaveKey("JWDW97_START");
         }
         if (!App_PostIdleWork()) WaitMessage();
     }

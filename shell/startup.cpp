@@ -325,7 +325,6 @@ bool App_RegisterViewClasses() {
 }
 
 int App_Init(std::span<const std::string> argv) {
-    Sound_PlayWaveKey("JWDW97_START");
     std::srand(static_cast<unsigned>(GetTickCount()));
     const int argIndex = App_ParseCommandLine(argv);
     DocFile_ApplyConfigDefaults();
