@@ -323,7 +323,7 @@ std::string Bundle_Encode(const ResBundle& bundle) {
     return std::move(w.bytes());
 }
 
-BundleStatus Bundle_Decode(std::string_view bytes, ResBundle& out) {
+BundleStatus Bundle_Check(std::string_view bytes, BundleSections* sections) {
     if (!bytes.starts_with(kBundleSignature))
         return {BundleFault::NotABundle, "no bundle signature"};
     ByteReader header(bytes.substr(kBundleSignature.size()));
@@ -356,10 +356,63 @@ BundleStatus Bundle_Decode(std::string_view bytes, ResBundle& out) {
                 return damaged("the directory is out of order");
             if (offset > bytes.size() || length > bytes.size() - offset)
                 return damaged("a section lies outside the file");
-            if (auto fault =
-                    decodeKind(bytes.substr(offset, length), out.languages[lang], ResKind(kind)))
-                return damaged(*fault);
+            (*sections)[static_cast<std::size_t>(lang)][static_cast<std::size_t>(kind)] = {offset,
+                                                                                           length};
         }
+    }
+    return {};
+}
+
+BundleStatus Bundle_DecodeLanguage(std::string_view bytes, const BundleSections& sections,
+                                   ResLanguage language, ResTable& out) {
+    const auto& kinds = sections[static_cast<std::size_t>(language)];
+    for (int kind = 0; kind < kResKindCount; ++kind) {
+        const BundleSection& at = kinds[static_cast<std::size_t>(kind)];
+        if (at.offset > bytes.size() || at.length > bytes.size() - at.offset)
+            return damaged("a section lies outside the file");
+        if (auto fault = decodeKind(bytes.substr(at.offset, at.length), out, ResKind(kind)))
+            return damaged(*fault);
+    }
+    return {};
+}
+
+std::optional<std::vector<BundleEntry>> Bundle_IndexSection(std::string_view bytes,
+                                                            const BundleSection& section) {
+    if (section.offset > bytes.size() || section.length > bytes.size() - section.offset)
+        return std::nullopt;
+    ByteReader r(bytes.substr(section.offset, section.length));
+    const std::uint32_t count = r.u32();
+    if (count > section.length / 6) return std::nullopt;  // each entry takes six bytes at least
+    std::vector<BundleEntry> entries;
+    entries.reserve(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const int number = static_cast<int>(r.u16());
+        const std::string_view record = r.view(r.u32());
+        if (!r.ok() || (!entries.empty() && number <= entries.back().number)) return std::nullopt;
+        entries.push_back({number, record});
+    }
+    if (!r.atEnd()) return std::nullopt;
+    return entries;
+}
+
+template <typename Record>
+bool Bundle_ReadRecord(std::string_view bytes, Record& out) {
+    ByteReader body(bytes);
+    return readRecord(body, out) && body.atEnd();
+}
+template bool Bundle_ReadRecord(std::string_view, std::string&);
+template bool Bundle_ReadRecord(std::string_view, MenuRes&);
+template bool Bundle_ReadRecord(std::string_view, BitmapRes&);
+template bool Bundle_ReadRecord(std::string_view, DialogTemplate&);
+
+BundleStatus Bundle_Decode(std::string_view bytes, ResBundle& out) {
+    BundleSections sections{};
+    if (BundleStatus status = Bundle_Check(bytes, &sections); !status) return status;
+    for (int lang = 0; lang < kResLanguageCount; ++lang) {
+        const auto language = static_cast<ResLanguage>(lang);
+        if (BundleStatus status = Bundle_DecodeLanguage(bytes, sections, language, out[language]);
+            !status)
+            return status;
     }
     return {};
 }

@@ -25,8 +25,10 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/resources/res_records.h"
 
@@ -74,8 +76,35 @@ struct BundleStatus {
 
 std::string Bundle_Encode(const ResBundle& bundle);
 
-// Reads a whole bundle file. Every size and count is checked against the
-// bytes that are there before it is used; on failure `out` is unspecified.
+// Where each language's sections lie in a bundle file.
+struct BundleSection {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+};
+using BundleSections = std::array<std::array<BundleSection, kResKindCount>, kResLanguageCount>;
+
+// Checks a bundle file's signature, version, size, checksum and directory
+// without reading its records, and finds its sections.
+BundleStatus Bundle_Check(std::string_view bytes, BundleSections* sections);
+// Reads one language's records of a checked file. Every size and count is
+// checked against the bytes that are there before it is used; on failure
+// `out` is unspecified.
+BundleStatus Bundle_DecodeLanguage(std::string_view bytes, const BundleSections& sections,
+                                   ResLanguage language, ResTable& out);
+// A section's entries by number, each with its record's bytes, read
+// without reading the records; nothing when the section is malformed.
+struct BundleEntry {
+    int number = 0;
+    std::string_view record;
+};
+std::optional<std::vector<BundleEntry>> Bundle_IndexSection(std::string_view bytes,
+                                                            const BundleSection& section);
+// Reads one record of the kind of `out` (a text, menu, bitmap or dialog
+// template); false when it is malformed.
+template <typename Record>
+bool Bundle_ReadRecord(std::string_view bytes, Record& out);
+
+// Reads a whole bundle file, both languages (the checks of the two above).
 BundleStatus Bundle_Decode(std::string_view bytes, ResBundle& out);
 
 // CRC-32 (the polynomial of zip and PNG).

@@ -1,7 +1,9 @@
 #include "platform/resources/res_module.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <span>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -18,12 +20,11 @@ ResLanguage otherLanguage(ResLanguage language) {
 
 // Looks a number up in the chosen language, then in the other.
 template <typename Record>
-const Record* lookUp(const ResBundle& bundle, std::map<int, Record> ResTable::*kind, int id) {
-    for (const ResLanguage language : {g_language, otherLanguage(g_language)}) {
-        const auto& records = bundle[language].*kind;
-        if (const auto it = records.find(id); it != records.end()) return &it->second;
-    }
-    return nullptr;
+const Record* lookUp(const ResModule& module, ResKind kind, std::map<int, Record> ResTable::*member,
+                     int id) {
+    const auto& records = module.table(g_language).*member;
+    if (const auto it = records.find(id); it != records.end()) return &it->second;
+    return module.record(otherLanguage(g_language), kind, member, id);
 }
 
 const char* envOrNull(const char* name) {
@@ -50,20 +51,69 @@ void reportBadBundle(const std::string& path, const BundleStatus& status) {
 
 }  // namespace
 
+ResModule::ResModule(ResBundle bundle) : bundle_(std::move(bundle)) {
+    for (std::once_flag& read : read_) std::call_once(read, [] {});
+    readWhole_.fill(true);
+}
+
+ResModule::ResModule(std::string bytes, const BundleSections& sections)
+    : bytes_(std::move(bytes)), sections_(sections) {}
+
+const ResTable& ResModule::table(ResLanguage language) const {
+    const auto at = static_cast<std::size_t>(language);
+    std::call_once(read_[at], [this, language, at] {
+        const std::lock_guard lock(guard_);
+        status_[at] = Bundle_DecodeLanguage(bytes_, sections_, language, bundle_[language]);
+        if (!status_[at]) bundle_[language] = ResTable{};
+        readWhole_[at] = true;
+    });
+    return bundle_[language];
+}
+
+template <typename Record>
+const Record* ResModule::record(ResLanguage language, ResKind kind,
+                                std::map<int, Record> ResTable::*member, int id) const {
+    const auto at = static_cast<std::size_t>(language);
+    const std::lock_guard lock(guard_);
+    auto& records = bundle_[language].*member;
+    if (const auto it = records.find(id); it != records.end()) return &it->second;
+    if (readWhole_[at]) return nullptr;
+    std::optional<SectionIndex>& index = index_[at][static_cast<std::size_t>(kind)];
+    if (!index) index = Bundle_IndexSection(bytes_, sections_[at][static_cast<std::size_t>(kind)]);
+    if (!*index) return nullptr;
+    const auto entries = std::span<const BundleEntry>(**index);
+    const auto found = std::lower_bound(entries.begin(), entries.end(), id,
+                                        [](const BundleEntry& e, int n) { return e.number < n; });
+    if (found == entries.end() || found->number != id) return nullptr;
+    Record read;
+    if (!Bundle_ReadRecord(found->record, read)) return nullptr;
+    return &records.emplace(id, std::move(read)).first->second;
+}
+
+BundleStatus ResModule::languageStatus(ResLanguage language) const {
+    table(language);
+    return status_[static_cast<std::size_t>(language)];
+}
+
+const ResBundle& ResModule::bundle() const {
+    for (int lang = 0; lang < kResLanguageCount; ++lang) table(static_cast<ResLanguage>(lang));
+    return bundle_;
+}
+
 const std::string* ResModule::findText(int id) const {
-    return lookUp(bundle_, &ResTable::texts, id);
+    return lookUp(*this, ResKind::Text, &ResTable::texts, id);
 }
 
 const MenuRes* ResModule::findMenu(int id) const {
-    return lookUp(bundle_, &ResTable::menus, id);
+    return lookUp(*this, ResKind::Menu, &ResTable::menus, id);
 }
 
 const BitmapRes* ResModule::findBitmap(int id) const {
-    return lookUp(bundle_, &ResTable::bitmaps, id);
+    return lookUp(*this, ResKind::Bitmap, &ResTable::bitmaps, id);
 }
 
 const DialogTemplate* ResModule::findDialog(int id) const {
-    return lookUp(bundle_, &ResTable::dialogs, id);
+    return lookUp(*this, ResKind::Dialog, &ResTable::dialogs, id);
 }
 
 void Res_SetLanguage(ResLanguage language) {
@@ -105,12 +155,20 @@ const ResModule* L20_LoadResModule() {
         L20_SetErrorStr(Err_FromErrno(err), path);
         return nullptr;
     }
-    ResBundle bundle;
-    if (const BundleStatus status = Bundle_Decode(bytes, bundle); !status) {
+    BundleSections sections{};
+    if (const BundleStatus status = Bundle_Check(bytes, &sections); !status) {
         reportBadBundle(path, status);
         return nullptr;
     }
-    g_module = std::make_unique<ResModule>(std::move(bundle));
+    // The interface's language is read now, so that damage shows at the
+    // start; the other only when a lookup falls through to it (the
+    // checksum has covered its bytes).
+    auto module = std::make_unique<ResModule>(std::move(bytes), sections);
+    if (const BundleStatus status = module->languageStatus(g_language); !status) {
+        reportBadBundle(path, status);
+        return nullptr;
+    }
+    g_module = std::move(module);
     return g_module.get();
 }
 

@@ -5,16 +5,28 @@
 // every number the code uses, see res_ids.h).
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/resources/res_bundle.h"
 #include "platform/resources/res_records.h"
 
 class ResModule {
   public:
-    explicit ResModule(ResBundle bundle) : bundle_(std::move(bundle)) {}
+    // Every language read already.
+    explicit ResModule(ResBundle bundle);
+    // A checked bundle file (Bundle_Check): each language's records are
+    // read when a lookup first needs them, so that a start reads only the
+    // interface's language.
+    ResModule(std::string bytes, const BundleSections& sections);
+    ResModule(const ResModule&) = delete;
+    ResModule& operator=(const ResModule&) = delete;
 
     // The resource of a number in the chosen language (Res_SetLanguage),
     // else in the other language; null when neither has it.
@@ -23,10 +35,33 @@ class ResModule {
     const BitmapRes* findBitmap(int id) const;
     const DialogTemplate* findDialog(int id) const;
 
-    const ResBundle& bundle() const { return bundle_; }
+    // One language's records, read now if not yet; a language whose
+    // records are damaged is empty, its fault in languageStatus.
+    const ResTable& table(ResLanguage language) const;
+    BundleStatus languageStatus(ResLanguage language) const;
+    // Every language (reading those not read yet).
+    const ResBundle& bundle() const;
+    // Record `id` of a kind (`member` of ResTable) in `language`: from the
+    // language read whole, else found through its section's index and read
+    // alone, so that a lookup falling through to the other language reads
+    // no more than the record it finds. Null when there is none.
+    template <typename Record>
+    const Record* record(ResLanguage language, ResKind kind,
+                         std::map<int, Record> ResTable::*member, int id) const;
 
   private:
-    ResBundle bundle_;
+    using SectionIndex = std::optional<std::vector<BundleEntry>>;
+
+    std::string bytes_;
+    BundleSections sections_{};
+    mutable ResBundle bundle_;
+    mutable std::array<std::once_flag, kResLanguageCount> read_;
+    mutable std::array<BundleStatus, kResLanguageCount> status_;
+    mutable std::array<bool, kResLanguageCount> readWhole_{};
+    // The records read alone and the sections' indexes, under the guard.
+    mutable std::mutex guard_;
+    mutable std::array<std::array<std::optional<SectionIndex>, kResKindCount>, kResLanguageCount>
+        index_;
 };
 
 // The language of every lookup, chosen at start-up; Korean until set.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/tests/test_support.h"
@@ -211,6 +213,52 @@ TEST_F(ResModuleTest, BadBundlesAreRefusedWithAClearError) {
         EXPECT_EQ(errors[0].first, kErrMessageText) << c.name;
         EXPECT_EQ(errors[0].second.rfind(path + ": " + c.message, 0), 0u) << errors[0].second;
     }
+}
+
+// The start reads the records of the interface's language only; the other
+// language is read when a lookup first reaches it. A fault in the other
+// language's records behind a good checksum (a bundle compiler's fault: a
+// file damaged later fails the checksum) leaves the start working and that
+// language empty, and refuses the bundle to a start in that language.
+TEST_F(ResModuleTest, OnlyTheInterfacesLanguageIsReadAtTheStart) {
+    ResBundle bundle;
+    bundle[ResLanguage::Korean].texts = {{1, "ko one"}};
+    bundle[ResLanguage::English].texts = {{1, "en one"}, {2, "en only"}};
+    std::string bytes = Bundle_Encode(bundle);
+    // The English texts' section: directory entry (English, Text) at 20 +
+    // 12 * 4, its offset 4 bytes in. Its second record "en only" starts
+    // after the count, the first entry (number, size, 6 bytes) and the
+    // second entry's number and size.
+    const auto u32At = [&bytes](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int k = 3; k >= 0; --k)
+            v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(k)]);
+        return v;
+    };
+    const std::size_t englishTexts = u32At(20 + 12 * 4 + 4);
+    bytes[englishTexts + 4 + (6 + 6) + 6] = '\xC0';  // no UTF-8 any more
+    const std::uint32_t crc = Bundle_Crc32(std::string_view(bytes).substr(20));
+    for (int k = 0; k < 4; ++k)
+        bytes[16 + static_cast<std::size_t>(k)] = static_cast<char>(crc >> (8 * k));
+    useBundleBytes(bytes);
+
+    const ResModule* module = L20_LoadResModule();
+    ASSERT_NE(module, nullptr) << L20_GetErrorStr();
+    EXPECT_TRUE(test::drainErrors().empty());
+    EXPECT_EQ(L20_LoadResString(module, 1), "ko one");
+    EXPECT_TRUE(module->languageStatus(ResLanguage::Korean));
+    // A number only English has reaches the damaged language: nothing.
+    EXPECT_EQ(L20_LoadResString(module, 2), "");
+    EXPECT_EQ(module->languageStatus(ResLanguage::English).fault, BundleFault::Damaged);
+    EXPECT_TRUE(module->table(ResLanguage::English).texts.empty());
+
+    L20_FreeResModule();
+    Res_SetLanguage(ResLanguage::English);
+    EXPECT_EQ(L20_LoadResModule(), nullptr);
+    const auto errors = test::drainErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].second.find("the resource bundle is damaged (record 2"), std::string::npos)
+        << errors[0].second;
 }
 
 TEST_F(ResModuleTest, MissingBundleIsReportedWithItsPath) {
