@@ -9,19 +9,20 @@
 #include "commands/dispatcher.h"
 #include "dialogs/object_toolbar.h"
 #include "files/actions/file_params.h"
+#include "interop/automation.h"
 #include "layout/edit/edit_window.h"
 #include "layout/edit/typing.h"
-#include "interop/automation.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
+#include "platform/ini_access.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/menus/menu.h"
-#include "platform/ui/window_placing.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/session.h"
+#include "platform/ui/window_placing.h"
 #include "shell/config.h"
 #include "shell/frame.h"
 #include "shell/frame_settings.h"
@@ -337,6 +338,9 @@ HWND DocWnd_CreateWindow(const std::string& title) {
         L20_SetError(kErrTooManyWindows);
         return nullptr;
     }
+    // The window's placement, bars and settings come from a few files a key
+    // at a time: each is read once.
+    const IniReadScope windowReads;
     int x = 0, y = 0, w = 0, h = 0, show = kShowNormal;
     DocWnd_LoadPlacement(&x, &y, &w, &h, &show);
     int zOrder = 0;

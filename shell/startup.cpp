@@ -661,19 +661,25 @@ int App_WinMain(std::span<const std::string> argv, int showCommand) {
     App_InstallFileActions();
     try {
         if (!App_RegisterViewClasses()) return kExitStartFailed;
-        Config_LoadCurrent();
-        // The interface's language first: the default styles made at start
-        // take their names in it.
-        MainWnd_SetUiLanguage(MainWnd_DetectUiLanguage());
-        App_Init(argv);
-        App_LoadUserMode();
-        if (!MainWnd_Create(nullptr, showCommand)) {
-            App_Shutdown();
-            return kExitStartFailed;
+        {
+            // The start reads some hundred settings a key at a time from a
+            // few files, which were read and parsed again for every key:
+            // each is read once (a write of ours reads it again).
+            const IniReadScope startReads;
+            Config_LoadCurrent();
+            // The interface's language first: the default styles made at
+            // start take their names in it.
+            MainWnd_SetUiLanguage(MainWnd_DetectUiLanguage());
+            App_Init(argv);
+            App_LoadUserMode();
+            if (!MainWnd_Create(nullptr, showCommand)) {
+                App_Shutdown();
+                return kExitStartFailed;
+            }
+            App_AcceptHandOvers();
+            if (!g_modeChanged) Toolbar_SaveRestoreLayouts(0);
+            ExtApp_Load();
         }
-        App_AcceptHandOvers();
-        if (!g_modeChanged) Toolbar_SaveRestoreLayouts(0);
-        ExtApp_Load();
         ExtApp_RunOnStart(App_CmdLine().automationLaunch);
         // Started by an automation client (/DDE): it will connect and say
         // what to open, as an application that connects at start does.
