@@ -32,6 +32,9 @@ enum class MetricsSource {
 };
 void Font_SetMetricsSource(MetricsSource source);
 MetricsSource Font_GetMetricsSource();
+// Forgets the widths answered so far (kept for speed): the faces behind
+// them changed. A change of the face tables is noticed without it.
+void Font_ForgetWidths();
 
 // The synthetic advance: 1 em (the glyph size) for a full-width code
 // (Font_IsFullWidth), half of it (rounded down) for every other code, then

@@ -12,9 +12,10 @@
 
 #include "platform/charcode/internal_code.h"
 #include "platform/font_table.h"
+#include "platform/fonts/char_width.h"
 #include "platform/fonts/font_groups.h"
-#include "platform/fonts/pinned_faces.h"
 #include "platform/fonts/fontconfig_util.h"
+#include "platform/fonts/pinned_faces.h"
 
 namespace {
 
@@ -265,6 +266,7 @@ int Font_GlyphSize(int size, int attrs) {
 }
 
 void Font_DropFaceCache() {
+    Font_ForgetWidths();
     // Faces close before the FreeType library that opened them.
     cache().variants.clear();
     cache() = FaceCache{};

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/charcode/internal_code.h"
 #include "platform/font_table.h"
@@ -178,6 +179,37 @@ TEST_F(FontAdvances, ACodeWithoutACharacterTakesTheSyntheticAdvanceAndAStandIn) 
     EXPECT_EQ(glyph.unicode, U'\u25AB');
     EXPECT_EQ(L20_GetCharWidth(unassigned, {0, 0, 250, 100}), 250);
     EXPECT_FALSE(Font_ResolveGlyph(kGa, 0, 0).standIn);
+}
+
+// Widths are kept by request after their first answer: asked again in any
+// order, among more shapes than are kept at once, each request answers as
+// it did alone (the table test below shows a change of the faces seen).
+TEST_F(FontAdvances, KeptWidthsAnswerAsTheFacesDo) {
+    struct Ask {
+        HChar code;
+        WidthRequest request;
+    };
+    std::vector<Ask> asks;
+    for (const int size : {100, 120, 140, 250, 251, 300, 333, 500, 1000, 1800, 2048, 2500})
+        for (const HChar code : {kGa, kHan, HChar{'m'}, HChar{'i'}, HChar{' '}})
+            asks.push_back({code, {0, 0, size, 100}});
+    const int sans = L20_FindFont("DejaVu Sans", 1);
+    ASSERT_GE(sans, 0);
+    asks.push_back({HChar{'m'}, {sans, 0, 2048, 100}});
+    asks.push_back({HChar{'m'}, {sans, kFontAttrBold, 2048, 100}});
+    asks.push_back({HChar{'m'}, {0, 0, 2048, 90}});
+    asks.push_back({HChar{'m'}, {0, kFontAttrSuperscript, 2048, 100}});
+    std::vector<int> alone;
+    for (const Ask& a : asks) {
+        Font_ForgetWidths();
+        alone.push_back(L20_GetCharWidth(a.code, a.request));
+    }
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < asks.size(); ++i) {
+            const std::size_t k = round == 0 ? i : asks.size() - 1 - i;
+            EXPECT_EQ(L20_GetCharWidth(asks[k].code, asks[k].request), alone[k]) << k;
+        }
+    EXPECT_NE(alone[alone.size() - 5], alone[alone.size() - 4]);  // the same face, bold and not
 }
 
 TEST_F(FontAdvances, ChangingATableChangesTheAnswer) {
