@@ -131,7 +131,18 @@ std::optional<char32_t> Code_TryToUnicode(HChar code) {
     return windowUnicode(code);
 }
 
+// ASCII is its own code: the table's first 128 pairs say so.
+constexpr bool asciiIsItself() {
+    for (std::uint16_t c = 0; c < 0x80; ++c)
+        if (kUnicodeToInternal[c].from != c || kUnicodeToInternal[c].to != c) return false;
+    return true;
+}
+static_assert(asciiIsItself());
+
 std::optional<HChar> Code_TryFromUnicode(char32_t unicode) {
+    // Blanks, line ends and Latin letters come between every few syllables
+    // of a text: no search of the table for them.
+    if (unicode < 0x80) return static_cast<HChar>(unicode);
     if (unicode >= kFirstSyllable && unicode <= kLastSyllable) return JoinSyllable(unicode);
     // Surrogates and noncharacters are no characters to keep.
     if ((unicode >= 0xD800 && unicode <= 0xDFFF) || unicode > 0x10FFFF) return std::nullopt;
