@@ -1,5 +1,7 @@
 // Format tags and code names, reading a text file into the document, and
 // choosing the code of a text file being opened.
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -25,6 +27,7 @@
 #include "platform/busy.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/resources/res_ids.h"
 #include "platform/stream/byte_stream.h"
 #include "platform/stream/stream_objects.h"
@@ -271,6 +274,11 @@ int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int insert
     report = TextReadReport{};
     const std::unique_ptr<ByteInput> stream = ByteInput::openFile(path, kStreamDocumentBuffer);
     if (!stream) return 0;
+    // The paragraphs of an RTF file take about as many bytes as the file
+    // (its markup leaves, its text doubles): the heap is readied for them
+    // at once rather than a page fault at a time.
+    const HeapReserve room(
+        static_cast<std::size_t>(std::max<std::int64_t>(L20_FileIdentity(path.c_str()).size, 0)));
     Paragraph* const after = start->next;
     CodeCursor cursor;
     CodeCursor_Open(&cursor, kCursorNoRenumber, g_docInfo->body, start);
