@@ -164,14 +164,6 @@ void sizeButton(ObjDlgData* r) {
     r->innerHeight = Tbl_CaretCharSize() + r->inner[2] + r->inner[3];
 }
 
-// The caret's height in the page, for a new line across the column.
-std::int32_t caretLineY() {
-    Paragraph* para = g_caret->para;
-    if (!para || para->lineCount <= 0) return 0;
-    const std::int32_t line = Line_OfIndex(para, g_caret->index);
-    return Para_GetLine(para, line)->top - Para_GetLine(para, 0)->top;
-}
-
 // The nearest earlier object of the kind before the caret: a box only of
 // the kind's box kind, a picture only from a file, OLE or copy.
 const FloatObj* previousOfKind(int kind) {
@@ -376,8 +368,10 @@ void Ctrl_ObjDialogInit(ObjDlgData* r, int kind, int fromPrevious) {
             break;
         case kObjLine: {
             r->keepSpacing = 0;
-            const std::int32_t y = g_curDoc && g_caret->para ? caretLineY() : 0;
-            r->line = ObjLineRec{inBody() ? kAnchorPara : kAnchorChar, 0, y, columnWidth() - 1, y,
+            // At the caret's height: a line anchored to its paragraph stands
+            // at its offset below the line its anchor is in, which is the
+            // caret's, and one standing as a character is in that line.
+            r->line = ObjLineRec{inBody() ? kAnchorPara : kAnchorChar, 0, 0, columnWidth() - 1, 0,
                                  kDefaultLineWidth, kLineStyleSolid, 0};
             r->anchor = r->line.anchor;
             break;

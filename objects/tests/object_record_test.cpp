@@ -157,6 +157,29 @@ TEST_F(ObjectRecordTest, NewObjectsTakeTheirKindsDefaults) {
     EXPECT_EQ(r.keepSpacing, 0);
 }
 
+// A new line is drawn across the column at the caret's line, on a
+// paragraph's first line as on its third: an object anchored to its
+// paragraph stands at its offset below the line its anchor is in.
+TEST_F(ObjectRecordTest, ANewLineStandsAtTheCaretsLine) {
+    const std::string words(60, 'w');
+    for (const std::int32_t line : {0, 2}) {
+        Paragraph* head = body({words + " " + words + " " + words + " " + words}, 3000);
+        ASSERT_GT(head->lineCount, 2);
+        Caret_DoSetPos(head, Para_GetLine(head, line)->start + 5);
+        ASSERT_EQ(run(265, kPhaseDefaults | kPhasePerform, nullptr), 1) << line;
+        const std::vector<FloatObj*> made = objects();
+        ASSERT_EQ(made.size(), 1u);
+        FloatObj* rule = made.front();
+        ASSERT_EQ(rule->code, kCtrlLine);
+        EXPECT_EQ(rule->anchor, kAnchorPara);
+        Layout_BreakText(head, NoWrap::kNo);
+        LayoutText_Reset();
+        Layout_Paginate(-1, Interruptible::kNo);
+        EXPECT_EQ(rule->page, 0) << line;
+        EXPECT_EQ(rule->y, Para_GetLine(head, line)->top) << line;
+    }
+}
+
 TEST_F(ObjectRecordTest, ATablesCountsAreOneByOneWithThePenAndNarrowColumnsWidenIt) {
     body({""});
     ObjDlgData r;
