@@ -4,12 +4,10 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
-#include "model/file_link.h"
 #include "model/marks/text_marks.h"
 #include "model/model_errors.h"
 #include "model/object_link.h"
 #include "model/text_edit.h"
-#include "model/tools_link.h"
 #include "platform/errors.h"
 
 namespace {
