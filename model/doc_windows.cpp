@@ -133,9 +133,14 @@ void showCaretState() {
     const std::uint32_t bits = g_caret->deferred;
     if (bits & (kUpdParaShape | kUpdColumns | kUpdRulerPara)) sendParagraphToRuler();
     if (bits & (kUpdColumns | kUpdRulerPage)) sendPageToRuler();
-    if (bits & kUpdColumns)
+    if (bits & kUpdColumns) {
         g_modelBars->showColumnCount(std::max(g_pageGeom->columnCount, 1), g_pageGeom->columnKind,
                                      g_pageGeom->columnGap);
+        // What the caret's next move is compared with: unchanged, the
+        // move back to page 1 or column 1 asked for nothing.
+        g_caret->lastShownColumn = g_caret->pos.column;
+        g_caret->lastShownPage = g_caret->pos.page;
+    }
     if (bits & kUpdCharShape) CharShape_ShowState();
     if (bits & kUpdParaShape) {
         ParaShapeDlgData rec;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "layout/edit/status_line.h"
 #include "layout/text/line_break.h"
+#include "layout/text/pagination.h"
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/model_texts.h"
@@ -345,6 +347,45 @@ TEST_F(RulerWindowTest, TheViewTogglesHideTheRulersAndAreKept) {
     pump();
     EXPECT_EQ(g_dcView & kDcViewHRuler, 0u);
     g_dcView = kDcViewDefault;
+}
+
+// Pages that show together at a small zoom: the caret going from page 1
+// to page 2 and back scrolls nothing, and the vertical ruler follows it
+// both ways.
+TEST_F(RulerWindowTest, TheVerticalRulerFollowsTheCaretBetweenPagesInView) {
+    const HString line = Code_Utf8ToHStr("쪽을 채우는 문단입니다.");
+    for (int i = 0; i < 90; ++i) {
+        ASSERT_EQ(Para_SplitAtCaret(), 1);
+        ASSERT_EQ(Text_InsertString(HStringView(line), 0), 1);
+    }
+    Layout_Paginate(-1, Interruptible::kNo);
+    g_view->zoom.mode = 3;
+    g_view->zoom.percent = 15;
+    Doc_AddCaretFlags(kUpdZoom);
+    settle();
+    Caret_DoSetPos(g_edit->textHead, 0);
+    settle();
+    ASSERT_EQ(g_view->scrollY, 0);
+    ASSERT_GT(g_screen->height, 2 * g_pageGeom->screenPageHeight) << "pages 1 and 2 show";
+    RulerPageRec onFirst;
+    ASSERT_TRUE(Ruler_ShownPage(rec_->vRuler, &onFirst));
+    Paragraph* second = g_edit->textHead;
+    do {
+        second = second->next;
+        Caret_DoSetPos(second, 0);
+        settle();
+    } while (g_caret->pos.page == 0 && second->next != g_edit->textHead);
+    ASSERT_EQ(g_caret->pos.page, 1);
+    for (const auto& [to, page] :
+         {std::pair{second, 1}, std::pair{g_edit->textHead, 0}, std::pair{second, 1}}) {
+        Caret_DoSetPos(to, 0);
+        settle();
+        ASSERT_EQ(g_view->scrollY, 0);
+        RulerPageRec shown;
+        ASSERT_TRUE(Ruler_ShownPage(rec_->vRuler, &shown));
+        EXPECT_NEAR(shown.pageTop, onFirst.pageTop + page * g_pageGeom->screenPageHeight, 2)
+            << "page " << page + 1;
+    }
 }
 
 TEST_F(RulerWindowTest, TheSetUpChangesTheUnitOfRulersAndStatusLine) {
