@@ -237,8 +237,10 @@ void Doc_OnResize(std::int32_t width, std::int32_t height) {
     }
     g_screen->width = width;
     g_screen->height = height;
-    // A taller window may bring the caret's page back beside the ruler.
-    g_caret->deferred |= kUpdRulerPage;
+    // The rulers measure from the view's edges, which move as a ruler is
+    // hidden or shown, and a taller window may bring the caret's page
+    // back beside the vertical one.
+    g_caret->deferred |= kUpdRulerPara | kUpdRulerPage;
     g_modelView->updateMetrics();
     ScrollBar_RequestUpdate(1, 0);
 }

@@ -349,6 +349,23 @@ TEST_F(RulerWindowTest, TheViewTogglesHideTheRulersAndAreKept) {
     g_dcView = kDcViewDefault;
 }
 
+// The vertical ruler hidden and shown again: the view moves sideways under
+// the horizontal ruler, whose text edge stays over the text's.
+TEST_F(RulerWindowTest, TheHorizontalRulerStaysOverTheTextAsTheVerticalOneComesAndGoes) {
+    for (int i = 0; i < 2; ++i) {
+        Menu_RouteCommand(MainWnd_Frame(), WM_COMMAND, 17121, 0);
+        pump();
+        settle();
+        ASSERT_EQ((g_dcView & kDcViewVRuler) != 0, i == 1);
+        auto* dc = static_cast<HDC>(g_screen->surface);
+        POINT view{L20_DcLogToPixX(dc, g_pageGeom->screenLeft), 0};
+        ClientToScreen(rec_->edit, &view);
+        POINT ruler{px(marks().textLeft), 0};
+        ClientToScreen(rec_->hRuler, &ruler);
+        EXPECT_NEAR(ruler.x, view.x, 1) << (i == 0 ? "hidden" : "shown again");
+    }
+}
+
 // Pages that show together at a small zoom: the caret going from page 1
 // to page 2 and back scrolls nothing, and the vertical ruler follows it
 // both ways.
