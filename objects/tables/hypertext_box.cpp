@@ -52,9 +52,9 @@ HyperTextRecord* record() {
     return static_cast<HyperTextRecord*>(Cmd_GetParam());
 }
 
+// A new link: to this document, in the underlined-text look.
 void defaults(HyperTextRecord* rec) {
     std::memset(rec, 0, sizeof *rec);
-    rec->look = 1;
 }
 
 // 1 go on, 0 stop; a dialog missing is said as "not available yet".

@@ -105,6 +105,27 @@ TEST_F(HyperTextBoxTest, InsertMakesALinkedBoxInTheChosenLookAndEntersIt) {
     EXPECT_EQ(hides_, (std::vector<int>{0, 0}));
 }
 
+// A new link starts in the underlined-text look, in the dialog as in a box
+// made without it.
+TEST_F(HyperTextBoxTest, ANewLinkStartsAsUnderlinedText) {
+    for (const int flags : {kRunWithDialog, kPhaseDefaults | kPhasePerform}) {
+        setBody({""});
+        int offered = -1;
+        dialogs_.onLink = [&offered](HyperTextRecord* r, int) {
+            offered = r->look;
+            return 1;
+        };
+        ASSERT_EQ(run(kInsert, flags), 1) << flags;
+        Doc_EnsureBodyText();
+        if (flags == kRunWithDialog) EXPECT_EQ(offered, 0);
+        FloatObj* box = boxAt(body(), 0);
+        ASSERT_NE(box, nullptr);
+        const TableCell& cell = box->box.cells.at(0);
+        EXPECT_EQ(cell.borders[0], 0) << flags;
+        EXPECT_TRUE(CharShape_Get(cell.text->charShape)->attrs & 0x4) << flags;
+    }
+}
+
 TEST_F(HyperTextBoxTest, CancellingMakesNothingAndAMissingDialogSaysSo) {
     setBody({"text"});
     dialogs_.onLink = [](HyperTextRecord*, int) { return 0; };
