@@ -216,8 +216,9 @@ void actModifyEquation() {
         Cmd_SetResult(0);
         return;
     }
-    const HChar* unit = Para_Text(g_caret->para) + g_caret->index;
-    FloatObj* box = *unit == kCtrlBox ? CtrlData_Obj(Ctrl_HandleAt(unit)) : nullptr;
+    // The equation at the caret, or the one whose script is being typed.
+    std::int32_t kind = -1;
+    FloatObj* box = Ctrl_ObjAtCaret(&kind);
     if (!isEquation(box)) {
         Cmd_SetResult(2);  // the object at the caret is of another kind
         return;
@@ -234,11 +235,13 @@ void actModifyEquation() {
             return;
         }
     }
-    if (!(flags & kPhasePerform)) {
+    const bool typing =
+        g_edit->subEditType == kSubEquation && CtrlData_Obj(g_edit->editCtrl) == box;
+    if (!(flags & kPhasePerform) || typing) {
         Cmd_SetResult(1);
         return;
     }
-    Cmd_SetResult(Eqn_Enter(Ctrl_HandleAt(unit)));
+    Cmd_SetResult(Eqn_Enter(CtrlData_HandleOf(box)));
 }
 
 }  // namespace

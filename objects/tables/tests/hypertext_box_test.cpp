@@ -233,4 +233,17 @@ TEST_F(HyperTextBoxTest, AChangeIsOfTheOneObjectAtTheCaretOnly) {
     EXPECT_EQ(dialogs_.sheets, 0);
 }
 
+// Changing the equation whose script is being typed is offered there, and
+// without its dialog it leaves the user in the script.
+TEST_F(HyperTextBoxTest, AnEquationIsChangedFromItsScript) {
+    setBody({""});
+    ASSERT_EQ(run(263, kPhasePerform), 1);
+    ASSERT_EQ(g_edit->subEditType, kSubEquation);
+    type("x");
+    EXPECT_TRUE(Cmd_IsEnabled(269));
+    EXPECT_EQ(run(269, kPhasePerform), 1);
+    EXPECT_EQ(g_edit->subEditType, kSubEquation);
+    EXPECT_EQ(g_caret->index, 1);
+}
+
 }  // namespace
