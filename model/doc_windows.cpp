@@ -370,6 +370,17 @@ std::uint32_t Doc_AddCaretFlags(std::uint32_t bits) {
     return bits;
 }
 
+namespace {
+
+// A zoom that makes the text narrower leaves no room to scroll right: the
+// origin a wider view was scrolled to would push the centred page aside.
+void keepOriginWithinText() {
+    const std::int32_t farthest = std::max(Doc_TextRight() + 1 - g_screen->width, 0);
+    if (g_view->scrollX > farthest) g_modelView->scrollTo(farthest, g_view->scrollY, 0);
+}
+
+}  // namespace
+
 void Doc_ProcessDeferred() {
     if (!g_curDoc || g_modelShell->isInputPending()) return;
     std::uint32_t& bits = g_caret->deferred;
@@ -384,6 +395,7 @@ void Doc_ProcessDeferred() {
             Doc_ApplyZoom(g_view->zoom);
             g_modelBars->showZoom(g_view->zoom.mode, g_view->zoom.percent);
             Doc_CenterPageView();
+            keepOriginWithinText();
             bits &= ~kUpdZoom;
         }
         return;

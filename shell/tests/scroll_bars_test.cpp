@@ -8,15 +8,22 @@
 #include <vector>
 
 #include "layout/tests/long_documents.h"
+#include "commands/dispatcher.h"
 #include "commands/page_dialogs_link.h"
+#include "commands/shell_link.h"
+#include "layout/edit/shell_link.h"
 #include "layout/text/pagination.h"
+#include "layout/text/shell_link.h"
+#include "model/action_phase.h"
 #include "model/doc_windows.h"
 #include "model/page_geometry.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/tests/scroll_bar_support.h"
+#include "shell/links.h"
 #include "shell/scroll_bars.h"
+#include "shell/view_option_actions.h"
 #include "layout/edit/caret.h"
 #include "shell/tests/frame_fixture.h"
 
@@ -335,6 +342,70 @@ TEST_F(ScrollBarsTest, AZoomChangesWhatTheWindowHoldsAndTheBarsFollow) {
     EXPECT_EQ(g_view->scrollX, 0);
     EXPECT_EQ(h.position, 0);
     Config_Current().VisualScroll = visual;
+}
+
+}  // namespace
+
+namespace {
+
+// Zoomed out until the page is narrower than the window, the page view
+// shows the page in the middle of it, however it was zoomed: the
+// horizontal origin a wider page was scrolled to does not push it aside.
+TEST_F(ScrollBarsTest, APageZoomedNarrowerThanTheWindowStandsInItsMiddle) {
+    openWindow(700, 600);
+    App_InstallLinks();  // the wheel zooms through the toolbar's step
+    struct LinksOff {
+        ~LinksOff() {
+            g_editShell.install(nullptr);
+            g_commandShell.install(nullptr);
+            g_viewColours.install(nullptr);
+        }
+    } linksOff;
+    Shell_InstallViewOptionActions();
+    LongDoc_FillPages(2, u"Word");
+    ASSERT_EQ(Cmd_Execute(240, kRunWithDialog, nullptr, 0), 1);
+    ASSERT_TRUE(g_view->pageView);
+    struct Way {
+        const char* what;
+        void (*zoomTo70)(HWND edit);
+    };
+    const Way ways[] = {
+        {"three notches of the wheel with Ctrl",
+         [](HWND edit) {
+             for (int notch = 0; notch < 3; ++notch)
+                 SendMessage(edit, WM_MOUSEWHEEL,
+                             MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-WHEEL_DELTA)), 0);
+         }},
+        {"the zoom box's 70 %",
+         [](HWND) {
+             g_view->zoom.mode = kZoomPreset;
+             g_view->zoom.percent = 70;
+             Doc_AddCaretFlags(kUpdZoom);
+         }},
+    };
+    for (const Way& way : ways) {
+        g_view->zoom.mode = kZoomRatio;
+        g_view->zoom.percent = 100;
+        Doc_AddCaretFlags(kUpdZoom);
+        settle();
+        ASSERT_GT(Doc_TextRight(), g_screen->width) << "at 100 % the page is wider than the window";
+        for (int i = 0; i < 40; ++i) ScrollBar_HandleRequest(1, kScrollLineDown, 0);
+        settle();
+        ASSERT_GT(g_view->scrollX, 0) << way.what;
+        way.zoomTo70(rec_->edit);
+        settle();
+        ASSERT_EQ(g_view->zoom.percent, 70) << way.what;
+        // The paper's edges, as far from the window's edges on the left as
+        // on the right.
+        const std::int32_t paperLeft = g_pageGeom->screenLeft - g_docInfo->pageSetup[kPsLeftMargin];
+        const std::int32_t paperRight = paperLeft + g_pageGeom->screenRight;
+        ASSERT_LT(paperRight - paperLeft, g_screen->width) << way.what;
+        const std::int32_t leftGap = paperLeft - g_view->scrollX;
+        const std::int32_t rightGap = g_view->scrollX + g_screen->width - paperRight;
+        EXPECT_NEAR(leftGap, rightGap, 2) << way.what;
+        EXPECT_EQ(g_view->scrollX, 0) << way.what;
+        EXPECT_EQ(g_screen->bars[1].position, 0) << way.what;
+    }
 }
 
 }  // namespace
