@@ -127,6 +127,15 @@ class TableWindowTest : public ::testing::Test {
         return {textX - box->geom.cellLeft - first.x, textY - box->geom.cellTop - first.y};
     }
 
+    // Presses and lets go at one window point (document units).
+    void click(DcPoint p) {
+        auto* dc = static_cast<HDC>(g_screen->surface);
+        const LPARAM at = MAKELPARAM(L20_DcLogToPixX(dc, p.x), L20_DcLogToPixY(dc, p.y));
+        PostMessage(host_->window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
+        idle();
+    }
+
     // Presses at one window point (document units), moves through the
     // middle to the other and lets go there.
     void drag(DcPoint from, DcPoint to, WPARAM keys = 0) {
@@ -250,13 +259,9 @@ class TableWindowTest : public ::testing::Test {
         const std::int32_t heightBefore = box->geom.outerHeight;
         std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
         View_PageOrigin(0, &paperX, &bodyY, &x0, &y0);
-        auto* dc = static_cast<HDC>(g_screen->surface);
         const std::int32_t x = x0 + box->geom.outerWidth * 3 / 8;
         const std::int32_t y = bodyY + tableLineBottom() - box->geom.outerHeight * 3 / 4;
-        const LPARAM at = MAKELPARAM(L20_DcLogToPixX(dc, x), L20_DcLogToPixY(dc, y));
-        PostMessage(host_->window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
-        idle();
+        click({x, y});
         ASSERT_EQ(g_edit->textKind, kTextCell);
         ASSERT_EQ(Tbl_CurIndex(), 1);
         typeKeys("de fg hi jk lm no pq rs tu vw xy za bc de fg hi");
@@ -380,11 +385,7 @@ TEST_F(TableWindowTest, ACellPastTheColumnsEdgeIsHitAndEnteredByAClick) {
         EXPECT_GT(hit.cell->x + hit.cell->width, g.columnWidth) << "a cell within the column";
         EXPECT_NE(hit.part, kPartBorder);
         const std::int32_t index = hit.cellIndex;
-        auto* dc = static_cast<HDC>(g_screen->surface);
-        const LPARAM at = MAKELPARAM(L20_DcLogToPixX(dc, x), L20_DcLogToPixY(dc, y));
-        PostMessage(host_->window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
-        idle();
+        click({x, y});
         EXPECT_EQ(g_edit->textKind, kTextCell);
         EXPECT_EQ(Tbl_Box(), box);
         EXPECT_EQ(Tbl_CurIndex(), index);
@@ -491,11 +492,7 @@ TEST_F(TableWindowTest, AClickInACellEntersItAndItsBorderIsHitWithinTwentyNineUn
 
     const std::int32_t x = originX + target.x + target.width / 2;
     const std::int32_t y = originY + target.y + target.height / 2;
-    auto* dc = static_cast<HDC>(g_screen->surface);
-    const LPARAM at = MAKELPARAM(L20_DcLogToPixX(dc, x), L20_DcLogToPixY(dc, y));
-    PostMessage(host_->window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
-    idle();
+    click({x, y});
     EXPECT_EQ(g_edit->textKind, kTextCell);
     EXPECT_EQ(Tbl_Box(), box);
     EXPECT_EQ(Tbl_CurIndex(), 4);
@@ -812,12 +809,10 @@ TEST_F(TableWindowTest, ADoubleClickOnAnEquationOpensItsScript) {
     Caret_PosToScreen(body, 0, &x, &y, &page, 1);
     x += box->geom.outerWidth / 2;
     y += Para_GetLine(body, 0)->height / 2;
+    click({x, y});
+    EXPECT_FALSE(g_edit->equation);  // one click only selects it
     auto* dc = static_cast<HDC>(g_screen->surface);
     const LPARAM at = MAKELPARAM(L20_DcLogToPixX(dc, x), L20_DcLogToPixY(dc, y));
-    PostMessage(host_->window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
-    idle();
-    EXPECT_FALSE(g_edit->equation);  // one click only selects it
     PostMessage(host_->window(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
     PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
     idle();
