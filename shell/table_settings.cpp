@@ -39,6 +39,8 @@ class ShellTableSettings final : public TableSettings {
         *rows = rows_;
         *cols = cols_;
     }
+    // Installing is start-up: the size comes from the settings file again.
+    void forgetSize() { sizeRead_ = false; }
     void setTableDefaultSize(std::int32_t rows, std::int32_t cols) override {
         rows_ = rows;
         cols_ = cols;
@@ -78,6 +80,7 @@ bool App_ShowTableGuides() {
 }
 
 void App_InstallTables() {
+    g_settings.forgetSize();
     g_tableSettings.install(&g_settings);
     Tbl_Install();
     Dlg_InstallTableDialogs();

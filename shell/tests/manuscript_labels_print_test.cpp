@@ -105,6 +105,11 @@ class ManuscriptLabelsPrintTest : public ProgramFrameTest {
     }
     void TearDown() override {
         Print_ManuscriptMode() = false;
+        // The settings a label print leaves (its output file, its range of
+        // sheets) are the program's for the rest of its run: the next
+        // test's prints start from the first ones again.
+        Print_DefaultSettings() = Print_InitialSettings();
+        Label_PrintParams() = LabelPrintParams{};
         Wgj_Reset();
         L20_SetError(0);
         L20_ErrorDiscard();
